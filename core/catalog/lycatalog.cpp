@@ -1,0 +1,307 @@
+#include "lycatalog.h"
+
+#include "lyi18n_debug_p.h"
+#include "lypackagedcatalog_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <libintl.h>
+
+// glibc bumps this counter whenever its catalogs change; translations it has cached
+// under an older value are looked up again. Binding a catalog of another language in a
+// directory that is already bound leaves it alone, so we bump it ourselves.
+extern "C" int _nl_msg_cat_cntr;
+
+namespace
+{
+constexpr int languageBufferSize = 64;
+constexpr int languageValueMax = languageBufferSize - int(sizeof("LANGUAGE=") - 1) - 1; // 54
+constexpr int contextKeyBufferSize = 1024;
+constexpr char contextSeparator = '\x04';
+const char assetsPrefix[] = "assets:/";
+
+QString relativeCatalogPath(const QByteArray &domain, const QString &language)
+{
+    return QStringLiteral("%1/LC_MESSAGES/%2.mo").arg(language, QString::fromLocal8Bit(domain));
+}
+
+// The process-wide part of the catalogs: the registry of locale directories, the lock
+// and the LANGUAGE bookkeeping shared by all lookups.
+struct CatalogRegistry {
+    QHash<QByteArray, QString> customLocaleDirs;
+    QMutex catalogLock;
+    QByteArray lastBoundLanguage;
+    // Handed to putenv once and never freed: the environment entry is this buffer.
+    char *languageVariableBuffer = nullptr;
+
+    static CatalogRegistry &instance()
+    {
+        static CatalogRegistry registry;
+        return registry;
+    }
+
+    void writeLanguageVariable(const QByteArray &value)
+    {
+        const int written = std::snprintf(languageVariableBuffer, languageBufferSize, "LANGUAGE=%s",
+                                          value.constData());
+        if (written < 0) {
+            qCWarning(LYI18N_LOG) << "There was an error while writing LANGUAGE environment variable:"
+                                  << std::strerror(errno);
+        } else if (written >= languageBufferSize) {
+            qCWarning(LYI18N_LOG) << "The value of the LANGUAGE environment variable:" << value
+                                  << "( size:" << value.size() << "),\n"
+                                  << "was longer than (and consequently truncated to) the max. length of:"
+                                  << languageValueMax;
+        }
+        // Someone may have replaced the variable with setenv() since; the buffer must be
+        // the entry again, or the runtime would never see the language we switch to.
+        if (std::getenv("LANGUAGE") != languageVariableBuffer + sizeof("LANGUAGE=") - 1)
+            ::putenv(languageVariableBuffer);
+    }
+};
+}
+
+class LyCatalogPrivate
+{
+public:
+    QByteArray domain;
+    QByteArray language;
+    QByteArray catalogLocation;
+    QByteArray savedLanguageVariable;
+    bool bound = false;
+
+    void prepareLookup(CatalogRegistry &registry);
+    void restoreLanguageVariable(CatalogRegistry &registry);
+};
+
+void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
+{
+    savedLanguageVariable = QByteArray(std::getenv("LANGUAGE"));
+    if (savedLanguageVariable != language)
+        registry.writeLanguageVariable(language);
+
+    if (language != registry.lastBoundLanguage || !bound) {
+        if (!QCoreApplication::instance()) {
+            qCWarning(LYI18N_LOG)
+                << "LyCatalog being used without a Q*Application instance. Some translations won't work";
+        }
+        registry.lastBoundLanguage = language;
+        bound = true;
+        if (catalogLocation.startsWith(assetsPrefix)) {
+            loadPackagedCatalog(domain, catalogLocation);
+        } else {
+            // glibc's bindtextdomain takes the base directory and finds
+            // <language>/LC_MESSAGES/<domain>.mo below it from LANGUAGE.
+            const QByteArray relative = relativeCatalogPath(domain, QString::fromLocal8Bit(language)).toLocal8Bit();
+            QByteArray base = catalogLocation;
+            if (base.endsWith(relative))
+                base.chop(relative.size());
+            bindtextdomain(domain.constData(), base.constData());
+        }
+        ++_nl_msg_cat_cntr;
+    }
+}
+
+void LyCatalogPrivate::restoreLanguageVariable(CatalogRegistry &registry)
+{
+    if (language != savedLanguageVariable)
+        registry.writeLanguageVariable(savedLanguageVariable);
+}
+
+LyCatalog::LyCatalog(const QByteArray &domain, const QString &language)
+    : d(new LyCatalogPrivate)
+{
+    d->domain = domain;
+    d->language = language.toLocal8Bit();
+    d->catalogLocation = catalogLocaleDir(domain, language).toLocal8Bit();
+
+    if (!d->catalogLocation.isEmpty()) {
+        CatalogRegistry &registry = CatalogRegistry::instance();
+        QMutexLocker locker(&registry.catalogLock);
+        bind_textdomain_codeset(domain.constData(), "UTF-8");
+        registry.lastBoundLanguage.clear();
+        if (!registry.languageVariableBuffer) {
+            registry.languageVariableBuffer = static_cast<char *>(std::malloc(languageBufferSize));
+            if (registry.languageVariableBuffer) {
+                registry.languageVariableBuffer[0] = '\0';
+                registry.writeLanguageVariable(QByteArray(std::getenv("LANGUAGE")));
+            }
+        }
+    }
+}
+
+LyCatalog::~LyCatalog()
+{
+    delete d;
+}
+
+namespace
+{
+// Runs one gettext call with LANGUAGE switched to the catalog's language under the lock.
+template<typename Lookup>
+QString lookup(LyCatalogPrivate *d, Lookup &&ask)
+{
+    if (d->catalogLocation.isEmpty())
+        return QString();
+    CatalogRegistry &registry = CatalogRegistry::instance();
+    QMutexLocker locker(&registry.catalogLock);
+    if (!registry.languageVariableBuffer)
+        return QString();
+    d->prepareLookup(registry);
+    const char *answer = ask();
+    d->restoreLanguageVariable(registry);
+    return answer ? QString::fromUtf8(answer) : QString();
+}
+
+// Builds "context\x04msgid\0" in the fixed buffer, or on the heap when it does not fit.
+class ContextKey
+{
+public:
+    ContextKey(const QByteArray &context, const QByteArray &msgid)
+    {
+        const size_t contextLength = std::strlen(context.constData());
+        const size_t idLength = std::strlen(msgid.constData());
+        const size_t needed = contextLength + 1 + idLength + 1;
+        m_key = needed <= size_t(contextKeyBufferSize) ? m_buffer : static_cast<char *>(std::malloc(needed));
+        if (!m_key)
+            return;
+        std::memcpy(m_key, context.constData(), contextLength);
+        m_key[contextLength] = contextSeparator;
+        std::memcpy(m_key + contextLength + 1, msgid.constData(), idLength);
+        m_key[contextLength + 1 + idLength] = '\0';
+    }
+    ~ContextKey()
+    {
+        if (m_key != m_buffer)
+            std::free(m_key);
+    }
+    Q_DISABLE_COPY(ContextKey)
+
+    const char *key() const { return m_key; }
+
+private:
+    char m_buffer[contextKeyBufferSize];
+    char *m_key = nullptr;
+};
+}
+
+QString LyCatalog::translate(const QByteArray &msgid) const
+{
+    // An empty identifier would answer the catalog's header entry.
+    if (msgid.isEmpty())
+        return QString();
+    return lookup(d, [&]() -> const char * {
+        const char *id = msgid.constData();
+        const char *answer = dgettext(d->domain.constData(), id);
+        return answer == id ? nullptr : answer;
+    });
+}
+
+QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid) const
+{
+    if (msgid.isEmpty())
+        return QString();
+    return lookup(d, [&]() -> const char * {
+        const ContextKey key(msgctxt, msgid);
+        if (!key.key())
+            return nullptr;
+        const char *answer = dgettext(d->domain.constData(), key.key());
+        return answer == key.key() || answer == msgid.constData() ? nullptr : answer;
+    });
+}
+
+QString LyCatalog::translate(const QByteArray &msgid, const QByteArray &msgid_plural, qulonglong n) const
+{
+    if (msgid.isEmpty())
+        return QString();
+    return lookup(d, [&]() -> const char * {
+        const char *id = msgid.constData();
+        const char *idPlural = msgid_plural.constData();
+        const char *answer = dngettext(d->domain.constData(), id, idPlural, n);
+        const bool found = n == 1 ? answer != id : answer != idPlural;
+        return found ? answer : nullptr;
+    });
+}
+
+QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid, const QByteArray &msgid_plural,
+                             qulonglong n) const
+{
+    if (msgid.isEmpty())
+        return QString();
+    return lookup(d, [&]() -> const char * {
+        const ContextKey key(msgctxt, msgid);
+        if (!key.key())
+            return nullptr;
+        const char *id = msgid.constData();
+        const char *idPlural = msgid_plural.constData();
+        const char *answer = dngettext(d->domain.constData(), key.key(), idPlural, n);
+        if (answer == key.key() || answer == idPlural)
+            answer = n == 1 ? id : idPlural;
+        const bool found = n == 1 ? answer != id : answer != idPlural;
+        return found ? answer : nullptr;
+    });
+}
+
+QString LyCatalog::catalogLocaleDir(const QByteArray &domain, const QString &language)
+{
+    const QString relative = relativeCatalogPath(domain, language);
+    CatalogRegistry &registry = CatalogRegistry::instance();
+    {
+        QMutexLocker locker(&registry.catalogLock);
+        const QString dir = registry.customLocaleDirs.value(domain);
+        if (!dir.isEmpty()) {
+            const QString file = dir + QLatin1Char('/') + relative;
+            if (QFileInfo::exists(file))
+                return file;
+        }
+    }
+    const QString packaged = locatePackagedCatalog(relative);
+    if (!packaged.isEmpty())
+        return packaged;
+#ifndef Q_OS_ANDROID
+    // Off Android, catalogs installed on the system are found in the same "locale"
+    // directories that availableCatalogLanguages() scans.
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String("locale/") + relative);
+#else
+    return QString();
+#endif
+}
+
+QSet<QString> LyCatalog::availableCatalogLanguages(const QByteArray &domain)
+{
+    QStringList dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("locale"),
+                                                 QStandardPaths::LocateDirectory);
+    {
+        CatalogRegistry &registry = CatalogRegistry::instance();
+        QMutexLocker locker(&registry.catalogLock);
+        const auto custom = registry.customLocaleDirs.constFind(domain);
+        if (custom != registry.customLocaleDirs.constEnd())
+            dirs.prepend(*custom);
+    }
+    QSet<QString> languages;
+    for (const QString &dirPath : std::as_const(dirs)) {
+        const QDir dir(dirPath);
+        const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QString &language : entries) {
+            if (QFileInfo::exists(dir.filePath(relativeCatalogPath(domain, language))))
+                languages.insert(language);
+        }
+    }
+    return languages;
+}
+
+void LyCatalog::addDomainLocaleDir(const QByteArray &domain, const QString &path)
+{
+    CatalogRegistry &registry = CatalogRegistry::instance();
+    QMutexLocker locker(&registry.catalogLock);
+    registry.customLocaleDirs.insert(domain, path);
+}

@@ -1,0 +1,34 @@
+#ifndef LYUIT_H
+#define LYUIT_H
+
+#include "lyi18n_export.h"
+
+#include <QtGlobal>
+
+/*!
+    The enumerations of the semantic markup of markup-aware messages.
+*/
+namespace Lyuit
+{
+/*!
+    Target format of markup rendering. The values are part of the interface and are
+    only ever compared for equality.
+*/
+enum VisualFormat {
+    FormatUndefined = 0, //!< take the format from the UI marker of the message context
+    FormatPlain = 10,    //!< plain text
+    FormatRich = 20,     //!< rich text (an HTML subset)
+    FormatTerm = 30,     //!< text for a terminal
+};
+
+/*!
+    Class of a markup tag: phrase tags mark running text, structuring tags build
+    paragraphs, titles and lists.
+*/
+enum TagClass {
+    PhraseClass = 0,
+    StructuringClass = 1,
+};
+}
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef LYSUBSTITUTION_P_H
+#define LYSUBSTITUTION_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the LyI18n API. It may change from version to version
+// without notice, or even be removed.
+//
+
+#include "lylocalizedstring_p.h"
+
+/*!
+    \internal
+    Replaces %1, %2, ... in \a text by the matching entries of \a arguments in one
+    left-to-right pass. A placeholder without an argument is written back in ASCII digits.
+*/
+LYI18N_AUTOTEST_EXPORT QString substitutePlaceholders(const QString &text, const QStringList &arguments,
+                                                      QChar placeholder = QLatin1Char('%'));
+
+#endif

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The main job: builds the tool and runs it on the bundled example data.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+"$PWD/scripts/build.sh" > /dev/null
+
+export LC_ALL=C.UTF-8
+tool=build/tools/lyi18n/lyi18n
+locale=build/examples/locale
+domain=lyi18n-example
+
+echo "== Languages of the example domain"
+"$tool" languages "$domain" --locale-dir "$locale"
+
+echo
+echo "== One message, a plural with arguments, in several languages"
+for lang in en_US de fr pl; do
+    for n in 1 3 5; do
+        printf '%-6s n=%d  ' "$lang" "$n"
+        "$tool" translate -d "$domain" --locale-dir "$locale" -l "$lang" \
+            -p '%1 files were copied to %2.' -n "$n" -a /tmp/backup '%1 file was copied to %2.'
+    done
+done
+
+echo
+echo "== Contexts tell the same source text apart"
+for lang in de fr; do
+    printf '%-3s @action:button: ' "$lang"
+    "$tool" translate -d "$domain" --locale-dir "$locale" -l "$lang" -c '@action:button' Open
+    printf '%-3s @info:status:   ' "$lang"
+    "$tool" translate -d "$domain" --locale-dir "$locale" -l "$lang" -c '@info:status' Open
+done
+
+echo
+echo "== Language fallback: Polish has no @info:status 'Open', so the walk goes on to German"
+"$tool" translate -d "$domain" --locale-dir "$locale" -l pl:de -c '@info:status' Open

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. Usage: scripts/run-tests.sh [--sanitize]
+# With --sanitize the suite runs built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+"$PWD/scripts/build.sh" "$@"
+
+build_dir=build
+if [ "${1:-}" = "--sanitize" ]; then
+    build_dir=build-asan
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+
+# The consumer test installs into the build tree and builds an outside project against it.
+cmake --install "$build_dir" > /dev/null
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,0 +1,72 @@
+#include "lyi18ntool.h"
+
+#include <LyLocalizedString>
+
+namespace
+{
+int run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption(Tool::domainOption);
+    parser.addOption(Tool::languagesOption);
+    parser.addOption(Tool::localeDirOption);
+    const QCommandLineOption contextOption({QStringLiteral("c"), QStringLiteral("context")},
+                                           QStringLiteral("Disambiguating context (msgctxt)."),
+                                           QStringLiteral("context"));
+    const QCommandLineOption pluralOption({QStringLiteral("p"), QStringLiteral("plural")},
+                                          QStringLiteral("Plural source text (msgid_plural)."),
+                                          QStringLiteral("text"));
+    const QCommandLineOption countOption({QStringLiteral("n"), QStringLiteral("count")},
+                                         QStringLiteral("Number that selects the plural form; substituted as %1."),
+                                         QStringLiteral("n"));
+    const QCommandLineOption argOption({QStringLiteral("a"), QStringLiteral("arg")},
+                                       QStringLiteral("Argument for the next placeholder (repeatable)."),
+                                       QStringLiteral("value"));
+    const QCommandLineOption markupOption(QStringLiteral("markup"),
+                                          QStringLiteral("The text carries semantic markup (lyxi18n family)."));
+    parser.addOption(contextOption);
+    parser.addOption(pluralOption);
+    parser.addOption(countOption);
+    parser.addOption(argOption);
+    parser.addOption(markupOption);
+    parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("Source text (msgid)."));
+    if (!Tool::parse(parser, arguments, QStringLiteral("Translates one message and prints the result.")))
+        return 1;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        Tool::err(QStringLiteral("translate: expected exactly one source text"));
+        return 1;
+    }
+
+    const QByteArray domain = parser.value(Tool::domainOption).toUtf8();
+    Tool::registerLocaleDir(parser, domain);
+    const QStringList languages = Tool::languages(parser);
+    const QByteArray text = positional.first().toUtf8();
+    const QByteArray context = parser.value(contextOption).toUtf8();
+    const QByteArray plural = parser.value(pluralOption).toUtf8();
+
+    LyLocalizedString message(domain.isEmpty() ? nullptr : domain.constData(),
+                              parser.isSet(contextOption) ? context.constData() : nullptr, text.constData(),
+                              parser.isSet(pluralOption) ? plural.constData() : nullptr,
+                              parser.isSet(markupOption));
+    if (parser.isSet(countOption)) {
+        bool ok = false;
+        const qlonglong count = parser.value(countOption).toLongLong(&ok);
+        if (!ok) {
+            Tool::err(QStringLiteral("translate: --count needs an integer"));
+            return 1;
+        }
+        message = message.subs(count);
+    }
+    const QStringList values = parser.values(argOption);
+    for (const QString &value : values)
+        message = message.subs(value);
+    if (!languages.isEmpty())
+        message = message.withLanguages(languages);
+
+    Tool::out(message.toString());
+    return 0;
+}
+
+const CommandRegistration registration({"translate", "Translate a message from a domain's catalogs", &run});
+}
