@@ -28,7 +28,7 @@ function(lyi18n_add_catalogs target)
         set(_mo "${ARG_OUTPUT_DIR}/${_lang}/LC_MESSAGES/${ARG_DOMAIN}.mo")
         add_custom_command(OUTPUT "${_mo}"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${ARG_OUTPUT_DIR}/${_lang}/LC_MESSAGES"
-            COMMAND ${MSGFMT_EXECUTABLE} --check -o "${_mo}" "${ARG_PO_DIR}/${_po}"
+            COMMAND ${MSGFMT_EXECUTABLE} --check-format -o "${_mo}" "${ARG_PO_DIR}/${_po}"
             DEPENDS "${ARG_PO_DIR}/${_po}"
             COMMENT "msgfmt ${ARG_DOMAIN} ${_lang}"
             VERBATIM)
