@@ -13,6 +13,4 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
-# The consumer test installs into the build tree and builds an outside project against it.
-cmake --install "$build_dir" > /dev/null
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
