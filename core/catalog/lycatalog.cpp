@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <libintl.h>
@@ -49,24 +48,30 @@ struct CatalogRegistry {
         return registry;
     }
 
-    void writeLanguageVariable(const QByteArray &value)
+    // Writes "LANGUAGE=<value>" into the buffer, cut to what the buffer holds. The
+    // buffer is normally the environment entry itself, so the variable changes in
+    // place; when someone has replaced the variable since (setenv), the buffer is made
+    // the entry again, or the runtime would never see the language we switch to.
+    void writeLanguageVariable(const char *value, qsizetype length, bool bufferIsEntry)
     {
-        const int written = std::snprintf(languageVariableBuffer, languageBufferSize, "LANGUAGE=%s",
-                                          value.constData());
-        if (written < 0) {
-            qCWarning(LYI18N_LOG) << "There was an error while writing LANGUAGE environment variable:"
-                                  << std::strerror(errno);
-        } else if (written >= languageBufferSize) {
-            qCWarning(LYI18N_LOG) << "The value of the LANGUAGE environment variable:" << value
-                                  << "( size:" << value.size() << "),\n"
+        constexpr qsizetype prefixLength = sizeof("LANGUAGE=") - 1;
+        const qsizetype kept = qMin(length, qsizetype(languageValueMax));
+        std::memcpy(languageVariableBuffer, "LANGUAGE=", prefixLength);
+        std::memcpy(languageVariableBuffer + prefixLength, value, size_t(kept));
+        languageVariableBuffer[prefixLength + kept] = '\0';
+        if (length > languageValueMax) {
+            qCWarning(LYI18N_LOG) << "The value of the LANGUAGE environment variable:" << QByteArray(value, length)
+                                  << "( size:" << length << "),\n"
                                   << "was longer than (and consequently truncated to) the max. length of:"
                                   << languageValueMax;
         }
-        // Someone may have replaced the variable with setenv() since; the buffer must be
-        // the entry again, or the runtime would never see the language we switch to.
-        if (std::getenv("LANGUAGE") != languageVariableBuffer + sizeof("LANGUAGE=") - 1)
-            ::putenv(languageVariableBuffer);
+        if (!bufferIsEntry && ::putenv(languageVariableBuffer) != 0) {
+            qCWarning(LYI18N_LOG) << "There was an error while writing LANGUAGE environment variable:"
+                                  << std::strerror(errno);
+        }
     }
+
+    const char *languageValueInBuffer() const { return languageVariableBuffer + sizeof("LANGUAGE=") - 1; }
 };
 }
 
@@ -78,6 +83,7 @@ public:
     QByteArray catalogLocation;
     QByteArray savedLanguageVariable;
     bool bound = false;
+    bool bufferIsEntry = false;
 
     void prepareLookup(CatalogRegistry &registry);
     void restoreLanguageVariable(CatalogRegistry &registry);
@@ -85,9 +91,17 @@ public:
 
 void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
 {
-    savedLanguageVariable = QByteArray(std::getenv("LANGUAGE"));
-    if (savedLanguageVariable != language)
-        registry.writeLanguageVariable(language);
+    // One scan of the environment per lookup: it also tells whether the buffer is still
+    // the variable's entry.
+    const char *current = std::getenv("LANGUAGE");
+    bufferIsEntry = current == registry.languageValueInBuffer();
+    savedLanguageVariable.truncate(0);
+    if (current)
+        savedLanguageVariable.append(current);
+    if (savedLanguageVariable != language || !bufferIsEntry) {
+        registry.writeLanguageVariable(language.constData(), language.size(), bufferIsEntry);
+        bufferIsEntry = true;
+    }
 
     if (language != registry.lastBoundLanguage || !bound) {
         if (!QCoreApplication::instance()) {
@@ -114,7 +128,7 @@ void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
 void LyCatalogPrivate::restoreLanguageVariable(CatalogRegistry &registry)
 {
     if (language != savedLanguageVariable)
-        registry.writeLanguageVariable(savedLanguageVariable);
+        registry.writeLanguageVariable(savedLanguageVariable.constData(), savedLanguageVariable.size(), bufferIsEntry);
 }
 
 LyCatalog::LyCatalog(const QByteArray &domain, const QString &language)
@@ -132,8 +146,8 @@ LyCatalog::LyCatalog(const QByteArray &domain, const QString &language)
         if (!registry.languageVariableBuffer) {
             registry.languageVariableBuffer = static_cast<char *>(std::malloc(languageBufferSize));
             if (registry.languageVariableBuffer) {
-                registry.languageVariableBuffer[0] = '\0';
-                registry.writeLanguageVariable(QByteArray(std::getenv("LANGUAGE")));
+                const QByteArray current(std::getenv("LANGUAGE"));
+                registry.writeLanguageVariable(current.constData(), current.size(), false);
             }
         }
     }

@@ -3,6 +3,8 @@
 #include "lycatalog.h"
 #include "translationstate_p.h"
 
+#include <QLocale>
+
 #include <limits>
 
 namespace
@@ -28,11 +30,6 @@ const QString &localizedPattern()
     return pattern;
 }
 
-const QString &plainPattern()
-{
-    static const QString pattern = QStringLiteral("%1");
-    return pattern;
-}
 }
 
 LyLocalizedString::LyLocalizedString()
@@ -133,6 +130,11 @@ using MessageData = LyLocalizedStringPrivate::MessageData;
 // number unless an earlier integer already did.
 inline void appendArgument(MessageData *data, QString &&text, QVariant &&value)
 {
+    // Most messages take a few arguments: room for them at once spares a regrowth per subs().
+    if (data->arguments.capacity() == 0) {
+        data->arguments.reserve(4);
+        data->argumentValues.reserve(4);
+    }
     data->arguments.append(std::move(text));
     data->argumentValues.append(std::move(value));
 }
@@ -147,68 +149,137 @@ inline void takePluralNumber(MessageData *data, quint64 number)
 }
 }
 
-#define LY_SUBS_SIGNED(Type)                                                                                 \
-    LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) const        \
-    {                                                                                                        \
-        auto *data = new MessageData(*d);                                                                    \
-        takePluralNumber(data, magnitude(a));                                                                \
-        appendArgument(data, localizedPattern().arg(qlonglong(a), fieldWidth, base, fillChar),               \
-                       QVariant(qlonglong(a)));                                                              \
-        return LyLocalizedString(data);                                                                      \
-    }
-
-#define LY_SUBS_UNSIGNED(Type)                                                                               \
-    LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) const        \
-    {                                                                                                        \
-        auto *data = new MessageData(*d);                                                                    \
-        takePluralNumber(data, quint64(a));                                                                  \
-        appendArgument(data, localizedPattern().arg(qulonglong(a), fieldWidth, base, fillChar),              \
-                       QVariant(qulonglong(a)));                                                             \
-        return LyLocalizedString(data);                                                                      \
-    }
-
-LY_SUBS_SIGNED(int)
-LY_SUBS_SIGNED(long)
-LY_SUBS_SIGNED(qlonglong)
-LY_SUBS_UNSIGNED(uint)
-LY_SUBS_UNSIGNED(ulong)
-LY_SUBS_UNSIGNED(qulonglong)
-
-#undef LY_SUBS_SIGNED
-#undef LY_SUBS_UNSIGNED
-
-LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format, int precision,
-                                          QChar fillChar) const
+LyLocalizedString::MessageData *LyLocalizedString::copyRecord() const
 {
-    auto *data = new MessageData(*d);
+    return new MessageData(*d);
+}
+
+LyLocalizedString::MessageData *LyLocalizedString::takeRecord()
+{
+    // The temporary keeps a valid, emptied record until it is destroyed.
+    return new MessageData(std::move(*d));
+}
+
+namespace
+{
+// "%1".arg(text, fieldWidth, fill) without parsing a pattern: the text padded on the
+// left (positive width) or the right (negative width) to the width.
+QString padded(const QString &text, int fieldWidth, QChar fillChar)
+{
+    const qsizetype width = qAbs(qsizetype(fieldWidth));
+    if (text.size() >= width)
+        return text;
+    const QString fill(width - text.size(), fillChar);
+    return fieldWidth > 0 ? fill + text : text + fill;
+}
+
+// "%L1".arg(a, fieldWidth, base, fill): for the common case of no width in base 10 that
+// is exactly the default locale's form of the number, without parsing a pattern.
+template<typename Integer>
+QString localizedInteger(Integer a, int fieldWidth, int base, QChar fillChar)
+{
+    if (fieldWidth == 0 && base == 10)
+        return QLocale().toString(a);
+    return localizedPattern().arg(a, fieldWidth, base, fillChar);
+}
+
+template<typename Signed>
+void subsSigned(MessageData *data, Signed a, int fieldWidth, int base, QChar fillChar)
+{
+    takePluralNumber(data, magnitude(a));
+    appendArgument(data, localizedInteger(qlonglong(a), fieldWidth, base, fillChar), QVariant(qlonglong(a)));
+}
+
+template<typename Unsigned>
+void subsUnsigned(MessageData *data, Unsigned a, int fieldWidth, int base, QChar fillChar)
+{
+    takePluralNumber(data, quint64(a));
+    appendArgument(data, localizedInteger(qulonglong(a), fieldWidth, base, fillChar), QVariant(qulonglong(a)));
+}
+
+void subsDouble(MessageData *data, double a, int fieldWidth, char format, int precision, QChar fillChar)
+{
     appendArgument(data, localizedPattern().arg(a, fieldWidth, format, precision, fillChar), QVariant(a));
-    return LyLocalizedString(data);
 }
 
-LyLocalizedString LyLocalizedString::subs(QChar a, int fieldWidth, QChar fillChar) const
+void subsChar(MessageData *data, QChar a, int fieldWidth, QChar fillChar)
 {
-    auto *data = new MessageData(*d);
-    appendArgument(data, plainPattern().arg(a, fieldWidth, fillChar), QVariant(QString(a)));
-    return LyLocalizedString(data);
+    const QString text(a);
+    appendArgument(data, padded(text, fieldWidth, fillChar), QVariant(text));
 }
 
-LyLocalizedString LyLocalizedString::subs(const QString &a, int fieldWidth, QChar fillChar) const
+void subsString(MessageData *data, const QString &a, int fieldWidth, QChar fillChar)
 {
-    auto *data = new MessageData(*d);
-    appendArgument(data, plainPattern().arg(a, fieldWidth, fillChar), QVariant(a));
-    return LyLocalizedString(data);
+    appendArgument(data, padded(a, fieldWidth, fillChar), QVariant(a));
 }
 
-LyLocalizedString LyLocalizedString::subs(const LyLocalizedString &a, int fieldWidth, QChar fillChar) const
+void subsMessage(MessageData *data, const LyLocalizedString &a, int fieldWidth, QChar fillChar)
 {
-    auto *data = new MessageData(*d);
     const int index = int(data->arguments.size());
     data->nestedMessages.insert(index, a);
     data->nestedFieldWidths.insert(index, fieldWidth);
     data->nestedFillChars.insert(index, fillChar);
     appendArgument(data, QString(), QVariant(0));
+}
+}
+
+// Both forms of each subs(): the lvalue form copies this value's record, the form for
+// temporaries moves it.
+#define LY_SUBS(Type, Helper)                                                                                \
+    LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) const &      \
+    {                                                                                                        \
+        MessageData *data = copyRecord();                                                                    \
+        Helper(data, a, fieldWidth, base, fillChar);                                                         \
+        return LyLocalizedString(data);                                                                      \
+    }                                                                                                        \
+    LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) &&           \
+    {                                                                                                        \
+        MessageData *data = takeRecord();                                                                    \
+        Helper(data, a, fieldWidth, base, fillChar);                                                         \
+        return LyLocalizedString(data);                                                                      \
+    }
+
+LY_SUBS(int, subsSigned)
+LY_SUBS(long, subsSigned)
+LY_SUBS(qlonglong, subsSigned)
+LY_SUBS(uint, subsUnsigned)
+LY_SUBS(ulong, subsUnsigned)
+LY_SUBS(qulonglong, subsUnsigned)
+#undef LY_SUBS
+
+LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format, int precision,
+                                          QChar fillChar) const &
+{
+    MessageData *data = copyRecord();
+    subsDouble(data, a, fieldWidth, format, precision, fillChar);
     return LyLocalizedString(data);
 }
+
+LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format, int precision, QChar fillChar) &&
+{
+    MessageData *data = takeRecord();
+    subsDouble(data, a, fieldWidth, format, precision, fillChar);
+    return LyLocalizedString(data);
+}
+
+#define LY_SUBS(Type, Helper)                                                                                \
+    LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, QChar fillChar) const &                \
+    {                                                                                                        \
+        MessageData *data = copyRecord();                                                                    \
+        Helper(data, a, fieldWidth, fillChar);                                                               \
+        return LyLocalizedString(data);                                                                      \
+    }                                                                                                        \
+    LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, QChar fillChar) &&                     \
+    {                                                                                                        \
+        MessageData *data = takeRecord();                                                                    \
+        Helper(data, a, fieldWidth, fillChar);                                                               \
+        return LyLocalizedString(data);                                                                      \
+    }
+
+LY_SUBS(QChar, subsChar)
+LY_SUBS(const QString &, subsString)
+LY_SUBS(const LyLocalizedString &, subsMessage)
+#undef LY_SUBS
 
 // Creation functions
 

@@ -42,17 +42,33 @@ public:
     LyLocalizedString withDomain(const char *domain) const;
     LyLocalizedString withFormat(Lyuit::VisualFormat format) const;
 
-    LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const;
+    // Each subs() has an overload for temporaries, so that a chain such as
+    // lyi18n(...).subs(a).subs(b) moves the record along instead of copying it.
+    LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10,
+                           QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10,
+                           QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     LyLocalizedString subs(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
-                           QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const;
-    LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const;
+                           QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
+                           QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
+    LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0,
+                           QChar fillChar = QLatin1Char(' ')) const &;
+    LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
 
     LyLocalizedString inContext(const QString &key, const QString &value) const;
     LyLocalizedString relaxSubs() const;
@@ -77,6 +93,8 @@ private:
     class MessageData;
 
     explicit LyLocalizedString(MessageData *data);
+    MessageData *copyRecord() const;
+    MessageData *takeRecord();
     QString convert(const QByteArray &domain, const QStringList &languages, Lyuit::VisualFormat format,
                     bool asArgument) const;
 

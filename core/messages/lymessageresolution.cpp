@@ -33,16 +33,17 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
     if (!plural.isNull() && plural.isEmpty())
         qCWarning(LYI18N_LOG) << "LyLocalizedString: Using \"\" as plural text, fix the code.";
 
-    RawTranslation result;
-    result.text = QString::fromUtf8(plural.isNull() || n == 1 ? text : plural);
-    result.language = state.sourceLanguage;
+    // The source text is decoded only when no catalog answers.
+    const auto sourceText = [&]() {
+        return RawTranslation{state.sourceLanguage, QString::fromUtf8(plural.isNull() || n == 1 ? text : plural)};
+    };
 
     if (domain.isEmpty()) {
         qCWarning(LYI18N_LOG) << "LyLocalizedString: Domain is not set for this string, translation will not "
                                  "work. Please see"
                               << LYI18N_PROGRAMMING_GUIDE << "msgid:" << text << "msgid_plural:" << plural
                               << "msgctxt:" << context;
-        return result;
+        return sourceText();
     }
 
     for (const QString &language : languages) {
@@ -56,13 +57,22 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
             translation = plural.isNull() ? catalog.translate(context, text)
                                           : catalog.translate(context, text, plural, n);
         }
-        if (!translation.isEmpty()) {
-            result.language = language;
-            result.text = translation;
-            break;
-        }
+        if (!translation.isEmpty())
+            return RawTranslation{language, translation};
     }
-    return result;
+    return sourceText();
+}
+
+// Position of the script fence in a translation, or -1. Almost no translation has a
+// vertical bar, so look for that first.
+qsizetype findFence(const QString &text, const QString &fence)
+{
+    const QChar first = fence.at(0);
+    for (qsizetype from = text.indexOf(first); from >= 0; from = text.indexOf(first, from + 1)) {
+        if (QStringView(text).mid(from).startsWith(fence))
+            return from;
+    }
+    return -1;
 }
 
 inline bool isAsciiLetter(QChar c)
@@ -134,7 +144,7 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
 
     QString ordinary;
     QString scripted;
-    const int fence = raw.text.indexOf(state.scriptFence);
+    const qsizetype fence = findFence(raw.text, state.scriptFence);
     if (fence > 0) {
         ordinary = raw.text.left(fence);
         scripted = raw.text.mid(fence + state.scriptFence.size());

@@ -90,12 +90,17 @@ void TranslationState::appendLocaleVariants(QStringList &list, const QString &va
 LyCatalog &TranslationState::getCatalog(const QByteArray &domain, const QString &language)
 {
     QMutexLocker locker(&lock);
+    if (m_lastCatalog && m_lastCatalogLanguage == language && m_lastCatalogDomain == domain)
+        return *m_lastCatalog;
     QHash<QString, LyCatalog *> &byLanguage = catalogs[domain];
     LyCatalog *&catalog = byLanguage[language];
     if (!catalog) {
         catalog = new LyCatalog(domain, language);
         queueScriptModule(*this, domain, language);
     }
+    m_lastCatalogDomain = domain;
+    m_lastCatalogLanguage = language;
+    m_lastCatalog = catalog;
     return *catalog;
 }
 

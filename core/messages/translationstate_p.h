@@ -60,6 +60,12 @@ public:
     ScriptingEngine *scriptingEngine = nullptr;
     QHash<QString, LyuitRenderer *> markupFormatters;
     QRecursiveMutex lock;
+
+private:
+    // The catalog asked for last: most conversions in a row use the same pair.
+    QByteArray m_lastCatalogDomain;
+    QString m_lastCatalogLanguage;
+    LyCatalog *m_lastCatalog = nullptr;
 };
 
 #endif
