@@ -10,6 +10,7 @@
 //
 
 #include "lylocalizedstring_p.h"
+#include "lyscriptingengine_p.h"
 
 #include <QHash>
 #include <QList>
@@ -18,42 +19,29 @@
 
 class TranslationState;
 
-/*!
-    \internal
-    The engine object that the scripting plug-in's \c load_transcript returns. The
-    library calls it through these two operations, in this order in the table of
-    virtual functions, and never deletes it.
-*/
-class ScriptingEngine
-{
-public:
-    virtual QString evaluate(const QList<QVariant> &arguments, const QString &language, const QString &country,
-                             const QString &context, const QHash<QString, QString> &dynamicContext,
-                             const QString &message, const QStringList &resolvedArguments,
-                             const QList<QVariant> &resolvedValues, const QString &ordinaryTranslation,
-                             QList<QStringList> &modulesToLoad, QString &error, bool &fallback) = 0;
-    virtual QStringList listPostCalls(const QString &language) = 0;
-
-protected:
-    ~ScriptingEngine() = default;
-};
-
 struct ScriptedResult {
     QString text;
     bool fallback = false;
 };
 
+// Deepest nesting of interpolations the parser follows; a deeper one is reported as
+// unclosed. Real translations nest two or three levels; the cap keeps hostile
+// catalog text from exhausting the stack.
+constexpr int maxInterpolationDepth = 64;
+
 // Everything below runs under the translation state's lock.
-void loadScripting(TranslationState &state);
-void queueScriptModule(TranslationState &state, const QByteArray &domain, const QString &language);
+LYI18N_AUTOTEST_EXPORT void loadScripting(TranslationState &state);
+LYI18N_AUTOTEST_EXPORT void queueScriptModule(TranslationState &state, const QByteArray &domain,
+                                              const QString &language);
 LYI18N_AUTOTEST_EXPORT ScriptedResult evaluateScripted(TranslationState &state,
                                                        const LyLocalizedStringPrivate::MessageData &message,
                                                        const QString &scripted, const QString &language,
                                                        const QString &country, const QString &ordinary,
                                                        const QStringList &resolvedArguments,
                                                        const QList<QVariant> &resolvedValues);
-void runPostCalls(TranslationState &state, const LyLocalizedStringPrivate::MessageData &message,
-                  const QString &language, const QString &country, const QString &finalText,
-                  const QStringList &resolvedArguments, const QList<QVariant> &resolvedValues);
+LYI18N_AUTOTEST_EXPORT void runPostCalls(TranslationState &state, const LyLocalizedStringPrivate::MessageData &message,
+                                         const QString &language, const QString &country,
+                                         const QString &finalText, const QStringList &resolvedArguments,
+                                         const QList<QVariant> &resolvedValues);
 
 #endif
