@@ -1,0 +1,196 @@
+#include "lylocalizedstring.h"
+#include "lylocalizedtranslator.h"
+
+#include "lytestutil.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTest>
+
+namespace
+{
+const char category[] = "oru.i18n";
+const QString domain = QStringLiteral("lyqttest");
+const QString monitored = QStringLiteral("MonitoredDialog");
+}
+
+// tr() takes its context from the class name; this one is monitored.
+class MonitoredDialog : public QObject
+{
+    Q_OBJECT
+};
+
+class tst_LyLocalizedTranslator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void translate_data();
+    void translate();
+    void trOfMonitoredClass();
+    void contextChanges();
+    void emptyDomain();
+    void nullAndEmptyArguments();
+    void otherContextsFromQtCatalog();
+
+private:
+    LyLocalizedTranslator *m_translator = nullptr;
+};
+
+void tst_LyLocalizedTranslator::initTestCase()
+{
+    LyLocalizedString::addDomainLocaleDir(domain.toUtf8(), QStringLiteral(LYTEST_LOCALE_DIR));
+    LyLocalizedString::setLanguages({QStringLiteral("de")});
+}
+
+void tst_LyLocalizedTranslator::init()
+{
+    m_translator = new LyLocalizedTranslator(this);
+    m_translator->setTranslationDomain(domain);
+    m_translator->addContextToMonitor(monitored);
+    // The bridge holds no Qt translation file, so it is empty and installTranslator()
+    // answers false; it is installed all the same.
+    QCoreApplication::installTranslator(m_translator);
+}
+
+void tst_LyLocalizedTranslator::cleanup()
+{
+    QCoreApplication::removeTranslator(m_translator);
+    delete m_translator;
+    m_translator = nullptr;
+}
+
+void tst_LyLocalizedTranslator::translate_data()
+{
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("disambiguation"); // null: none given
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray none;
+    const QByteArray ctx = monitored.toUtf8();
+    // monitored context, from the catalog
+    QTest::newRow("plain") << ctx << QByteArray("Open") << none << -1 << QStringLiteral("Öffnen");
+    QTest::newRow("disambiguation is the gettext context")
+        << ctx << QByteArray("Open") << QByteArray("menu") << -1 << QStringLiteral("Menü öffnen");
+    QTest::newRow("empty disambiguation means none")
+        << ctx << QByteArray("Open") << QByteArray("") << -1 << QStringLiteral("Öffnen");
+    QTest::newRow("unknown disambiguation gives the source")
+        << ctx << QByteArray("Open") << QByteArray("toolbar") << -1 << QStringLiteral("Open");
+    QTest::newRow("untranslated gives the source") << ctx << QByteArray("Close") << none << -1
+                                                   << QStringLiteral("Close");
+    // n picks no plural form; Qt still fills in %n afterwards
+    QTest::newRow("count 1 is singular") << ctx << QByteArray("%n item") << none << 1 << QStringLiteral("1 Element");
+    QTest::newRow("count 5 is singular too") << ctx << QByteArray("%n item") << none << 5
+                                             << QStringLiteral("5 Element");
+    // other contexts are Qt's business
+    QTest::newRow("unmonitored") << QByteArray("OtherDialog") << QByteArray("Open") << none << -1
+                                 << QStringLiteral("Open");
+    QTest::newRow("matching is case-sensitive") << QByteArray("monitoreddialog") << QByteArray("Open") << none << -1
+                                                << QStringLiteral("Open");
+    QTest::newRow("matching is exact") << QByteArray("MonitoredDialog ") << QByteArray("Open") << none << -1
+                                       << QStringLiteral("Open");
+}
+
+void tst_LyLocalizedTranslator::translate()
+{
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, disambiguation);
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+
+    LogCapture log;
+    QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(),
+                                         disambiguation.isNull() ? nullptr : disambiguation.constData(), n),
+             expected);
+    QCOMPARE(log.texts(category), QStringList());
+}
+
+void tst_LyLocalizedTranslator::trOfMonitoredClass()
+{
+    QCOMPARE(MonitoredDialog::tr("Open"), QStringLiteral("Öffnen"));
+    QCOMPARE(MonitoredDialog::tr("Open", "menu"), QStringLiteral("Menü öffnen"));
+    QCOMPARE(MonitoredDialog::tr("%n item", nullptr, 3), QStringLiteral("3 Element"));
+}
+
+void tst_LyLocalizedTranslator::contextChanges()
+{
+    const QString other = QStringLiteral("OtherDialog");
+    m_translator->addContextToMonitor(other);
+    m_translator->addContextToMonitor(other);
+    QCOMPARE(QCoreApplication::translate("OtherDialog", "Open"), QStringLiteral("Öffnen"));
+
+    // Added twice, kept once: one removal ends the monitoring.
+    m_translator->removeContextToMonitor(other);
+    QCOMPARE(QCoreApplication::translate("OtherDialog", "Open"), QStringLiteral("Open"));
+    QVERIFY(m_translator->translate("OtherDialog", "Open").isEmpty());
+
+    m_translator->removeContextToMonitor(QStringLiteral("NeverAdded"));
+    QCOMPARE(QCoreApplication::translate("MonitoredDialog", "Open"), QStringLiteral("Öffnen"));
+
+    // Each request reads the domain afresh.
+    m_translator->setTranslationDomain(QStringLiteral("lyqtother"));
+    QCOMPARE(QCoreApplication::translate("MonitoredDialog", "Open"), QStringLiteral("Open"));
+}
+
+void tst_LyLocalizedTranslator::emptyDomain()
+{
+    m_translator->setTranslationDomain(QString());
+    m_translator->addContextToMonitor(QString());
+
+    LogCapture log;
+    QVERIFY(m_translator->translate("MonitoredDialog", "Open").isEmpty());
+    QVERIFY(m_translator->translate(nullptr, "Open").isEmpty());
+    QCOMPARE(QCoreApplication::translate("MonitoredDialog", "Open"), QStringLiteral("Open"));
+    // No lookup, so not even the missing-domain warning of a message.
+    QCOMPARE(log.texts(category), QStringList());
+}
+
+void tst_LyLocalizedTranslator::nullAndEmptyArguments()
+{
+    // A null context is the empty context, monitored or not.
+    QVERIFY(m_translator->translate(nullptr, "Open").isEmpty());
+    m_translator->addContextToMonitor(QString());
+    QCOMPARE(m_translator->translate(nullptr, "Open"), QStringLiteral("Öffnen"));
+    QCOMPARE(m_translator->translate("", "Open"), QStringLiteral("Öffnen"));
+
+    // Without a source text the message is empty: it says so and answers nothing, so
+    // QCoreApplication would ask the next translator.
+    LogCapture log;
+    QVERIFY(m_translator->translate("MonitoredDialog", nullptr).isNull());
+    QVERIFY(m_translator->translate("MonitoredDialog", "").isNull());
+    QVERIFY(m_translator->translate("MonitoredDialog", nullptr, "menu", 2).isNull());
+    QCOMPARE(log.texts(category),
+             QStringList(3, QStringLiteral("Trying to convert empty LyLocalizedString to QString.")));
+}
+
+void tst_LyLocalizedTranslator::otherContextsFromQtCatalog()
+{
+    // The bridge is a QTranslator: a Qt translation file loaded into it answers the
+    // contexts it does not monitor.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(dir + QStringLiteral("/qtbase_de.qm")))
+        QSKIP("Qt's German translations are not installed");
+    QVERIFY(m_translator->isEmpty());
+    QVERIFY(m_translator->load(QLocale(QLocale::German), QStringLiteral("qtbase_"), QString(), dir));
+    QVERIFY(!m_translator->isEmpty());
+
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QCOMPARE(QCoreApplication::translate("MonitoredDialog", "Open"), QStringLiteral("Öffnen"));
+
+    // Without a domain the file answers everything, monitored contexts included.
+    m_translator->addContextToMonitor(QStringLiteral("QPlatformTheme"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    m_translator->setTranslationDomain(QString());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+QTEST_GUILESS_MAIN(tst_LyLocalizedTranslator)
+#include "tst_lylocalizedtranslator.moc"
