@@ -2,6 +2,18 @@
 
 #include <limits>
 
+namespace
+{
+// Unicode decimal-digit value; ASCII digits, by far the most common, without a table lookup.
+inline int digitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'0' && u <= u'9' ? int(u - u'0') : -1;
+    return c.digitValue();
+}
+}
+
 QString substitutePlaceholders(const QString &text, const QStringList &arguments, QChar placeholder)
 {
     const int length = int(text.size());
@@ -17,14 +29,14 @@ QString substitutePlaceholders(const QString &text, const QStringList &arguments
         if (position == length - 1)
             break;
         int next = position + 1;
-        const int first = chars[next].digitValue();
+        const int first = digitValue(chars[next]);
         if (first >= 1 && first <= 9) {
             // Read the whole run of digits; a number past 32 bits is remembered as such
             // so that it can never select an argument and is written back as found.
             qint64 number = 0;
             bool overflow = false;
             while (next < length) {
-                const int digit = chars[next].digitValue();
+                const int digit = digitValue(chars[next]);
                 if (digit < 0 || digit > 9)
                     break;
                 if (!overflow) {
@@ -41,7 +53,7 @@ QString substitutePlaceholders(const QString &text, const QStringList &arguments
                 result.append(placeholder);
                 if (overflow) {
                     for (int i = position + 1; i < next; ++i)
-                        result.append(QLatin1Char(char('0' + chars[i].digitValue())));
+                        result.append(QLatin1Char(char('0' + digitValue(chars[i]))));
                 } else {
                     result.append(QString::number(number));
                 }
