@@ -189,7 +189,8 @@ ScriptParser::Interpolation ScriptParser::interpolation(qsizetype start, int dep
         QString::fromUtf8(m_message.text), m_resolvedArguments, m_resolvedValues, m_ordinary,
         m_state.scriptModulesToLoad, error, fallback);
     result.ok = true;
-    result.fallback = fallback;
+    if (fallback)
+        result.fallback = true;
     if (!error.isEmpty()) {
         result.fallback = true;
         qCWarning(LYI18N_LOG) << "Interpolation" << m_text.mid(start, result.end - start) << "in"
