@@ -4,6 +4,7 @@
 #include <LyLocalizedString>
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,26 @@ void BM_BuildWithTwoSubs(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BuildWithTwoSubs);
+
+// The same without a number: what the integer formatting of the default locale costs.
+void BM_BuildWithTwoStringSubs(benchmark::State &state)
+{
+    const QString who = QStringLiteral("Alice");
+    const QString where = QStringLiteral("/tmp");
+    for (auto _ : state) {
+        LyLocalizedString message = lyi18nd(domain, "%1 copied the files to %2.").subs(who).subs(where);
+        benchmark::DoNotOptimize(message);
+    }
+}
+BENCHMARK(BM_BuildWithTwoStringSubs);
+
+// The integer formatting alone, as Qt does it for the default (system) locale.
+void BM_QtLocaleIntegerFormatting(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QLocale().toString(qlonglong(3)));
+}
+BENCHMARK(BM_QtLocaleIntegerFormatting);
 
 void BM_ToStringTranslated(benchmark::State &state)
 {

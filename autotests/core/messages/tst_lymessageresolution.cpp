@@ -3,6 +3,9 @@
 #include "lytestutil.h"
 
 #include <QLocale>
+#include <QThread>
+
+#include <atomic>
 #include <QTest>
 
 namespace
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void argumentEscaping();
     void languageWalk();
     void emptyLanguageList();
+    void concurrentConversions();
 };
 
 void tst_LyMessageResolution::initTestCase()
@@ -242,6 +246,30 @@ void tst_LyMessageResolution::emptyLanguageList()
     LyLocalizedString::setLanguages({QStringLiteral("no_SUCH@thing")});
     QCOMPARE(LyLocalizedString::languages(), QStringList{QStringLiteral("no_SUCH@thing")});
     QCOMPARE(lyi18n("Hello").toString(), QStringLiteral("Hello"));
+}
+
+void tst_LyMessageResolution::concurrentConversions()
+{
+    // Conversions in different languages from several threads at once: each must see
+    // its own catalog, whatever LANGUAGE another lookup has just switched to.
+    std::atomic<int> wrong{0};
+    QList<QThread *> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads << QThread::create([t, &wrong]() {
+            const QStringList languages{t % 2 ? QStringLiteral("fr") : QStringLiteral("de")};
+            const QString expected = t % 2 ? QStringLiteral("3 fichiers") : QStringLiteral("3 Dateien");
+            for (int i = 0; i < 300; ++i) {
+                if (lyi18np("%1 file", "%1 files").subs(3).toString(languages) != expected)
+                    ++wrong;
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *thread : std::as_const(threads)) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    QCOMPARE(wrong.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_LyMessageResolution)
