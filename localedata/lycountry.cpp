@@ -1,0 +1,389 @@
+#include "lycountry.h"
+
+#include "lycountrysubdivision.h"
+#include "lyisocodecache_p.h"
+#include "lylocaledata_debug_p.h"
+
+#include <LyCatalog>
+#include <LyLocalizedString>
+
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <cstring>
+
+namespace
+{
+const char countryDomain[] = "iso_3166-1";
+const char currencyConflictMessage[] = "conflicting currency information in QLocale for";
+
+// fromName's marker for a partial match by more than one country.
+constexpr quint16 ambiguous = 0xFFFF;
+
+void registerMetaTypes()
+{
+    qRegisterMetaType<LyCountry>();
+    qRegisterMetaType<LyCountrySubdivision>();
+    qRegisterMetaType<QList<LyCountrySubdivision>>();
+}
+Q_CONSTRUCTOR_FUNCTION(registerMetaTypes)
+
+quint16 alpha2KeyAt(const uchar *record)
+{
+    return Iso3166Cache::readU16(record);
+}
+
+// The alpha-2 record of `key`, or null.
+const uchar *findAlpha2Record(const Iso3166Cache &cache, quint16 key)
+{
+    const uchar *table = cache.alpha2Table();
+    const quint32 count = cache.countryCount();
+    const quint32 index = Iso3166Cache::lowerBound(table, count, Iso3166Cache::alpha2RecordSize, key, &alpha2KeyAt);
+    if (index >= count)
+        return nullptr;
+    const uchar *record = table + qsizetype(index) * Iso3166Cache::alpha2RecordSize;
+    return alpha2KeyAt(record) == key ? record : nullptr;
+}
+
+quint16 lookUpAlpha2(quint16 key)
+{
+    if (!key)
+        return 0;
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureCountryCacheLoaded();
+    return findAlpha2Record(cache, key) ? key : 0;
+}
+
+quint16 lookUpAlpha3(quint16 key)
+{
+    if (!key)
+        return 0;
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureCountryCacheLoaded();
+    const uchar *table = cache.alpha3Table();
+    const quint32 count = cache.countryCount();
+    const quint32 index = Iso3166Cache::lowerBound(table, count, Iso3166Cache::alpha3RecordSize, key, &alpha2KeyAt);
+    if (index >= count)
+        return 0;
+    const uchar *record = table + qsizetype(index) * Iso3166Cache::alpha3RecordSize;
+    return Iso3166Cache::readU16(record) == key ? Iso3166Cache::readU16(record + 2) : 0;
+}
+
+// ---- name matching ------------------------------------------------------------------
+
+using Normalised = QVarLengthArray<char16_t, 128>;
+
+// One UTF-16 unit of a name as it is compared: 0 when it is dropped (punctuation,
+// white space), else its case-folded form without accents.
+char16_t normalisedUnit(char16_t unit)
+{
+    const QChar c(unit);
+    if (c.isSurrogate())
+        return unit;
+    switch (c.category()) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+        return 0;
+    default:
+        break;
+    }
+    if (c.isSpace())
+        return 0;
+    if (c.script() == QChar::Script_Hangul || c.decompositionTag() != QChar::Canonical)
+        return QChar::toCaseFolded(unit);
+    const QString decomposition = c.decomposition();
+    return decomposition.isEmpty() ? QChar::toCaseFolded(unit) : QChar::toCaseFolded(decomposition.at(0).unicode());
+}
+
+// Names are mostly ASCII: their units are looked up in a table built once from the
+// general rule.
+struct AsciiTable {
+    char16_t units[128];
+    AsciiTable()
+    {
+        for (char16_t c = 0; c < 128; ++c)
+            units[c] = normalisedUnit(c);
+    }
+};
+
+void normaliseInto(QStringView text, Normalised &out)
+{
+    static const AsciiTable ascii;
+    out.clear();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char16_t folded = unit < 128 ? ascii.units[unit] : normalisedUnit(unit);
+        if (folded)
+            out.append(folded);
+    }
+}
+
+QStringView viewOf(const Normalised &text)
+{
+    return QStringView(text.constData(), text.size());
+}
+
+// Tracks the one country that matched partially so far.
+void updateCandidate(quint16 &candidate, QStringView needle, QStringView hay, quint16 key)
+{
+    if (candidate == ambiguous || candidate == key || hay.isEmpty())
+        return;
+    if (needle.startsWith(hay) || hay.startsWith(needle) || needle.endsWith(hay) || hay.endsWith(needle))
+        candidate = candidate == 0 ? key : ambiguous;
+}
+}
+
+LyCountry::LyCountry()
+    : m_key(0)
+{
+}
+
+LyCountry::LyCountry(quint16 key)
+    : m_key(key)
+{
+}
+
+bool LyCountry::isValid() const
+{
+    return m_key != 0;
+}
+
+QString LyCountry::alpha2() const
+{
+    if (!m_key)
+        return QString();
+    const QChar code[2] = {QChar(m_key >> 8), QChar(m_key & 0xFF)};
+    return QString(code, 2);
+}
+
+QString LyCountry::alpha3() const
+{
+    if (!m_key)
+        return QString();
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureCountryCacheLoaded();
+    // The table is ordered by alpha-3 key, so finding a country's record is a walk.
+    const uchar *record = cache.alpha3Table();
+    const quint32 count = cache.countryCount();
+    for (quint32 i = 0; i < count; ++i, record += Iso3166Cache::alpha3RecordSize) {
+        if (Iso3166Cache::readU16(record + 2) == m_key)
+            return Iso3166Cache::decodeAlphaNum3(Iso3166Cache::readU16(record));
+    }
+    return QString();
+}
+
+QString LyCountry::name() const
+{
+    if (!m_key)
+        return QString();
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureCountryCacheLoaded();
+    const uchar *record = findAlpha2Record(cache, m_key);
+    if (!record)
+        return QString();
+    const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
+    if (!englishName)
+        return QString();
+    return lyi18nd(countryDomain, englishName).toString();
+}
+
+QString LyCountry::emojiFlag() const
+{
+    if (!m_key)
+        return QString();
+    const int first = (m_key >> 8) - 'A';
+    const int second = (m_key & 0xFF) - 'A';
+    // Keys made from unchecked data (a location lookup) might hold other bytes.
+    if (first < 0 || first > 25 || second < 0 || second > 25)
+        return QString();
+    const char32_t flag[2] = {char32_t(0x1F1E6 + first), char32_t(0x1F1E6 + second)};
+    return QString::fromUcs4(flag, 2);
+}
+
+QLocale::Country LyCountry::country() const
+{
+    if (!m_key)
+        return QLocale::AnyCountry;
+    return QLocale::codeToTerritory(alpha2());
+}
+
+QString LyCountry::currencyCode() const
+{
+    if (!m_key)
+        return QString();
+    const QLocale::Country territory = country();
+    // Asking Qt for any territory would walk every locale it has.
+    if (territory == QLocale::AnyCountry)
+        return QString();
+    const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, territory);
+    QString result;
+    for (const QLocale &locale : locales) {
+        const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+        if (result.isEmpty()) {
+            result = code;
+        } else if (code != result) {
+            qCDebug(LYLOCALEDATA_LOG) << currencyConflictMessage << alpha2();
+            return QString();
+        }
+    }
+    return result;
+}
+
+QList<LyCountrySubdivision> LyCountry::subdivisions() const
+{
+    QList<LyCountrySubdivision> result;
+    if (!m_key)
+        return result;
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureSubdivisionCacheLoaded();
+    const auto countryOf = [](const uchar *record) { return quint16(Iso3166Cache::readU32(record) >> 16); };
+    const auto keyOf = [](const uchar *record) { return Iso3166Cache::readU32(record); };
+
+    const uchar *subdivisions = cache.subdivisionTable();
+    const quint32 subdivisionCount = cache.subdivisionCount();
+    const uchar *parents = cache.parentTable();
+    const quint32 parentCount = cache.parentCount();
+
+    // The country's stretch of the parent table, to tell top-level subdivisions apart.
+    const quint32 parentsBegin =
+        Iso3166Cache::lowerBound(parents, parentCount, Iso3166Cache::parentRecordSize, m_key, countryOf);
+    const quint32 parentsEnd =
+        Iso3166Cache::lowerBound(parents, parentCount, Iso3166Cache::parentRecordSize, quint32(m_key) + 1, countryOf);
+    const uchar *countryParents = parents ? parents + qsizetype(parentsBegin) * Iso3166Cache::parentRecordSize : nullptr;
+    const quint32 countryParentCount = parentsEnd - parentsBegin;
+
+    quint32 index =
+        Iso3166Cache::lowerBound(subdivisions, subdivisionCount, Iso3166Cache::subdivisionRecordSize, m_key, countryOf);
+    for (; index < subdivisionCount; ++index) {
+        const uchar *record = subdivisions + qsizetype(index) * Iso3166Cache::subdivisionRecordSize;
+        if (countryOf(record) != m_key)
+            break;
+        const quint32 key = keyOf(record);
+        const quint32 parent = Iso3166Cache::lowerBound(countryParents, countryParentCount,
+                                                        Iso3166Cache::parentRecordSize, key, keyOf);
+        const bool hasParent = parent < countryParentCount
+            && keyOf(countryParents + qsizetype(parent) * Iso3166Cache::parentRecordSize) == key;
+        if (!hasParent)
+            result.append(LyCountrySubdivision(key));
+    }
+    return result;
+}
+
+QStringList LyCountry::timeZoneIdStrings() const
+{
+    QStringList result;
+    const QList<const char *> zones = timeZoneIds();
+    result.reserve(zones.size());
+    for (const char *zone : zones)
+        result.append(QString::fromUtf8(zone));
+    return result;
+}
+
+LyCountry LyCountry::fromAlpha2(QStringView code)
+{
+    return LyCountry(lookUpAlpha2(Iso3166Cache::encodeAlpha2(code)));
+}
+
+LyCountry LyCountry::fromAlpha2(const char *code)
+{
+    if (!code)
+        return LyCountry();
+    return LyCountry(lookUpAlpha2(Iso3166Cache::encodeAlpha2(QLatin1String(code))));
+}
+
+LyCountry LyCountry::fromAlpha3(QStringView code)
+{
+    return LyCountry(lookUpAlpha3(Iso3166Cache::encodeAlpha3(code)));
+}
+
+LyCountry LyCountry::fromAlpha3(const char *code)
+{
+    if (!code)
+        return LyCountry();
+    return LyCountry(lookUpAlpha3(Iso3166Cache::encodeAlpha3(QLatin1String(code))));
+}
+
+LyCountry LyCountry::fromQLocale(QLocale::Country country)
+{
+    return fromAlpha2(QLocale::territoryToCode(country));
+}
+
+LyCountry LyCountry::fromName(QStringView name)
+{
+    if (name.isEmpty())
+        return LyCountry();
+    Normalised needleBuffer;
+    normaliseInto(name, needleBuffer);
+    const QStringView needle = viewOf(needleBuffer);
+    // Only spaces and punctuation: every name would match it partially, and the first
+    // untranslated name exactly.
+    if (needle.isEmpty())
+        return LyCountry();
+
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureCountryCacheLoaded();
+    const uchar *table = cache.alpha2Table();
+    const quint32 count = cache.countryCount();
+    quint16 candidate = 0;
+    Normalised hay;
+
+    // English names, straight from the mapping: decoded into a reused buffer so that
+    // the common case allocates nothing per name.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, 128> decoded;
+    for (quint32 i = 0; i < count; ++i) {
+        const uchar *record = table + qsizetype(i) * Iso3166Cache::alpha2RecordSize;
+        const quint16 key = Iso3166Cache::readU16(record);
+        const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
+        const qsizetype length = englishName ? qsizetype(std::strlen(englishName)) : 0;
+        decoded.resize(decoder.requiredSpace(length));
+        const QChar *end = decoder.appendToBuffer(decoded.data(), QByteArrayView(englishName, length));
+        normaliseInto(QStringView(decoded.constData(), end), hay);
+        if (viewOf(hay) == needle)
+            return LyCountry(key);
+        updateCandidate(candidate, needle, viewOf(hay), key);
+    }
+
+    const QSet<QString> languages = LyCatalog::availableCatalogLanguages(countryDomain);
+    for (const QString &language : languages) {
+        const LyCatalog catalog(countryDomain, language);
+        for (quint32 i = 0; i < count; ++i) {
+            const uchar *record = table + qsizetype(i) * Iso3166Cache::alpha2RecordSize;
+            const quint16 key = Iso3166Cache::readU16(record);
+            const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
+            if (!englishName || !*englishName)
+                continue; // an empty identifier would look up the catalog header
+            const QString translated = catalog.translate(QByteArray::fromRawData(englishName, qsizetype(std::strlen(englishName))));
+            normaliseInto(translated, hay);
+            if (viewOf(hay) == needle)
+                return LyCountry(key);
+            updateCandidate(candidate, needle, viewOf(hay), key);
+        }
+    }
+
+    if (candidate != 0 && candidate != ambiguous)
+        return LyCountry(candidate);
+    if (needle.size() == 2)
+        return fromAlpha2(needle);
+    if (needle.size() == 3)
+        return fromAlpha3(needle);
+    return LyCountry();
+}
+
+QList<LyCountry> LyCountry::allCountries()
+{
+    Iso3166Cache &cache = Iso3166Cache::instance();
+    cache.ensureCountryCacheLoaded();
+    const uchar *record = cache.alpha2Table();
+    const quint32 count = cache.countryCount();
+    QList<LyCountry> result;
+    result.reserve(count);
+    for (quint32 i = 0; i < count; ++i, record += Iso3166Cache::alpha2RecordSize)
+        result.append(LyCountry(Iso3166Cache::readU16(record)));
+    return result;
+}

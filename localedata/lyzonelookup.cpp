@@ -1,0 +1,29 @@
+#include "lycountry.h"
+#include "lycountrysubdivision.h"
+
+// Time zones and the coordinate lookup. Until the zone tables are in, no country or
+// subdivision has a zone and no coordinate is known.
+
+QList<const char *> LyCountry::timeZoneIds() const
+{
+    return QList<const char *>();
+}
+
+LyCountry LyCountry::fromLocation(float latitude, float longitude)
+{
+    Q_UNUSED(latitude);
+    Q_UNUSED(longitude);
+    return LyCountry();
+}
+
+QList<const char *> LyCountrySubdivision::timeZoneIds() const
+{
+    return QList<const char *>();
+}
+
+LyCountrySubdivision LyCountrySubdivision::fromLocation(float latitude, float longitude)
+{
+    Q_UNUSED(latitude);
+    Q_UNUSED(longitude);
+    return LyCountrySubdivision();
+}
