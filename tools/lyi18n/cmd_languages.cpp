@@ -6,10 +6,19 @@
 
 namespace
 {
+// Exit code of --check when a language is not translated; 1 stays the usage error.
+constexpr int notTranslatedExitCode = 2;
+
 int run(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.addOption(Tool::localeDirOption);
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Report whether the domain, as the application domain, is translated into the "
+                       "language instead of listing (repeatable). Exit code 2 when one is not."),
+        QStringLiteral("language"));
+    parser.addOption(checkOption);
     parser.addPositionalArgument(QStringLiteral("domain"), QStringLiteral("Translation domain."));
     if (!Tool::parse(parser, arguments,
                      QStringLiteral("Lists the languages into which a domain is translated "
@@ -22,6 +31,19 @@ int run(const QStringList &arguments)
     }
     const QByteArray domain = positional.first().toUtf8();
     Tool::registerLocaleDir(parser, domain);
+
+    if (parser.isSet(checkOption)) {
+        LyLocalizedString::setApplicationDomain(domain);
+        int exitCode = 0;
+        const QStringList checked = parser.values(checkOption);
+        for (const QString &language : checked) {
+            const bool translated = LyLocalizedString::isApplicationTranslatedInto(language);
+            Tool::out(language + (translated ? QStringLiteral(": translated") : QStringLiteral(": not translated")));
+            if (!translated)
+                exitCode = notTranslatedExitCode;
+        }
+        return exitCode;
+    }
 
     QStringList languages = LyLocalizedString::availableDomainTranslations(domain).values();
     std::sort(languages.begin(), languages.end());

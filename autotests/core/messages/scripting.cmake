@@ -27,3 +27,12 @@ if(TARGET lytranscript)
         LYTEST_PLUGIN_DIR="${PROJECT_BINARY_DIR}/plugins"
         LYTEST_NOENTRY_PLUGIN_DIR="${CMAKE_CURRENT_BINARY_DIR}/noentry-plugins")
 endif()
+
+lyi18n_add_test_catalogs(tst_lytranslatedfiles_catalogs lyfiles
+    "${CMAKE_CURRENT_SOURCE_DIR}/translatedfiles/po" "${CMAKE_CURRENT_BINARY_DIR}/translatedfiles-locale")
+lyi18n_add_test(tst_lytranslatedfiles SOURCES tst_lytranslatedfiles.cpp
+    ENVIRONMENT "XDG_DATA_DIRS=${CMAKE_CURRENT_BINARY_DIR}/no-data" "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/no-user-data")
+add_dependencies(tst_lytranslatedfiles tst_lytranslatedfiles_catalogs lyi18n)
+target_compile_definitions(tst_lytranslatedfiles PRIVATE
+    LYTEST_LOCALE_DIR="${CMAKE_CURRENT_BINARY_DIR}/translatedfiles-locale"
+    LYTEST_TOOL="$<TARGET_FILE:lyi18n>")
