@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+ApplicationWindow {
+    id: window
+    objectName: "window"
+    width: 520
+    height: 300
+    visible: true
+    // A tr() text: Qt asks the installed LyLocalizedTranslator, which monitors "Main".
+    title: qsTr("QML example")
+
+    // The i18n() calls go to the LyLocalizedContext of the root context. Each binding
+    // reads Qt.uiLanguage first: QQmlEngine::retranslate() re-evaluates only bindings
+    // that depend on the engine's translation state, and the language switch sets
+    // uiLanguage together with calling retranslate().
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 10
+
+        Label {
+            objectName: "greeting"
+            font.pixelSize: 20
+            text: (Qt.uiLanguage, i18n("Hello, %1!", "QML"))
+        }
+        Label {
+            objectName: "selection"
+            text: (Qt.uiLanguage, i18ncp("@info:status", "%1 item selected", "%1 items selected", files.count))
+        }
+        Label {
+            objectName: "copied"
+            text: (Qt.uiLanguage, i18np("%1 file was copied to %2.", "%1 files were copied to %2.", 5, "/tmp"))
+        }
+        Label {
+            objectName: "hint"
+            textFormat: Text.RichText
+            // @info asks for rich text: the markup becomes HTML for the label.
+            text: (Qt.uiLanguage, xi18nc("@info", "Press <shortcut>Ctrl+S</shortcut> to save <filename>%1</filename>.",
+                                         "notes.txt"))
+        }
+        ListModel {
+            id: files
+            ListElement { name: "a.txt" }
+            ListElement { name: "b.txt" }
+        }
+        RowLayout {
+            Label {
+                objectName: "languageLabel"
+                text: (Qt.uiLanguage, i18n("Language"))
+            }
+            ComboBox {
+                objectName: "languageBox"
+                model: languageSwitch.languages
+                currentIndex: Math.max(0, model.indexOf(languageSwitch.language))
+                onActivated: languageSwitch.setLanguage(currentText)
+            }
+            Button {
+                objectName: "openButton"
+                text: (Qt.uiLanguage, i18nc("@action:button", "Open"))
+            }
+        }
+    }
+}
