@@ -1,15 +1,120 @@
 #include "lypackagedcatalog_p.h"
 
-// No application package on this platform yet: nothing is ever packaged.
+#include "lyi18n_debug_p.h"
+#include "lypackagedassets_p.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+// Catalogs that ship inside the application package under "assets:/share/locale/".
+// Where the C library can open a stream over memory, a catalog is read straight from
+// the package at every bind. Elsewhere it is copied once into the cache directory and
+// bound from there like any catalog file; the copy outlives the process and is used
+// by every later run without being compared with the package again.
+
+namespace
+{
+const QLatin1String packagedLocaleDir("assets:/share/locale/");
+// Keeps our copies apart from whatever else the application caches.
+const QLatin1String catalogCacheDirName(LYI18N_REVERSE_DOMAIN);
+
+QString copyLocationOf(const QString &relativePath)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') + catalogCacheDirName
+        + QLatin1Char('/') + relativePath;
+}
+}
+
+bool copyPackagedFile(const QString &packagedLocation, const QString &copyLocation, QString *errorString)
+{
+    QFile source(LyPackagedAssets::filePath(packagedLocation));
+    if (!source.open(QIODevice::ReadOnly)) {
+        *errorString = source.errorString();
+        return false;
+    }
+
+    // Nobody may ever find half a catalog under the final name: nothing compares the
+    // copy with the package again, so a broken copy would stay broken in every run.
+    QTemporaryFile copy(copyLocation + QStringLiteral(".XXXXXX"));
+    if (!copy.open()) {
+        *errorString = copy.errorString();
+        return false;
+    }
+    char chunk[16384];
+    for (;;) {
+        const qint64 count = source.read(chunk, sizeof(chunk));
+        if (count < 0) {
+            *errorString = source.errorString();
+            return false;
+        }
+        if (count == 0)
+            break;
+        if (copy.write(chunk, count) != count) {
+            *errorString = copy.errorString();
+            return false;
+        }
+    }
+
+    // QTemporaryFile renames atomically and never over an existing file.
+    copy.setAutoRemove(false);
+    if (copy.rename(copyLocation))
+        return true;
+    const QString renameError = copy.errorString();
+    copy.remove();
+    // Another thread or process finished the same copy first: theirs is complete.
+    if (QFileInfo(copyLocation).isFile())
+        return true;
+    *errorString = renameError;
+    return false;
+}
 
 QString locatePackagedCatalog(const QString &relativePath)
 {
-    Q_UNUSED(relativePath);
+    // Without a package nothing changes for desktop systems, not even through a copy
+    // that an earlier packaged run left in the cache.
+    if (!LyPackagedAssets::hasPackage())
+        return QString();
+
+    const QString packaged = packagedLocaleDir + relativePath;
+    if (LyPackagedAssets::memoryStreamOpener())
+        return LyPackagedAssets::exists(packaged) ? packaged : QString();
+
+    const QString copyLocation = copyLocationOf(relativePath);
+    if (QFileInfo(copyLocation).isFile())
+        return copyLocation;
+    if (!LyPackagedAssets::exists(packaged))
+        return QString();
+    QDir().mkpath(QFileInfo(copyLocation).path());
+    QString error;
+    if (copyPackagedFile(packaged, copyLocation, &error))
+        return copyLocation;
+    qCWarning(LYI18N_LOG) << "Failed to copy catalog:" << error << packaged << copyLocation;
     return QString();
 }
 
 void loadPackagedCatalog(const QByteArray &domain, const QByteArray &location)
 {
-    Q_UNUSED(domain);
-    Q_UNUSED(location);
+    const LyPackagedAssets::Asset asset(location.mid(LyPackagedAssets::assetsPrefixLength));
+    if (!asset.isOpen()) {
+        qWarning() << "unable to load asset" << location;
+        return;
+    }
+    // Without memory streams (a location from a registered "assets:/" directory), or
+    // without the asset's bytes, there is nothing to hand to the runtime: the domain
+    // keeps the catalog it had.
+    const LyPackagedAssets::MemoryStreamOpener openStream = LyPackagedAssets::memoryStreamOpener();
+    const void *content = asset.buffer();
+    const qint64 length = asset.length();
+    if (!openStream || !content || length < 0)
+        return;
+    FILE *stream = openStream(const_cast<void *>(content), size_t(length), "r");
+    if (!stream)
+        return;
+    LyPackagedAssets::loadMessageCatalog(domain, stream);
+    std::fclose(stream);
 }

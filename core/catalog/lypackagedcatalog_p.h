@@ -9,6 +9,8 @@
 // without notice, or even be removed.
 //
 
+#include "lylocalizedstring_p.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,5 +29,16 @@ QString locatePackagedCatalog(const QString &relativePath);
     runtime for \a domain. Called under the catalog lock while binding.
 */
 void loadPackagedCatalog(const QByteArray &domain, const QByteArray &location);
+
+/*!
+    \internal
+    Copies the packaged file at \a packagedLocation to the ordinary file
+    \a copyLocation, whose directory must exist. The copy is written under a
+    temporary name and renamed into place, never over a file already there; when
+    another thread or process put the file in place first, that file is used and the
+    copy succeeds. On failure returns false and sets \a errorString.
+*/
+LYI18N_AUTOTEST_EXPORT bool copyPackagedFile(const QString &packagedLocation, const QString &copyLocation,
+                                             QString *errorString);
 
 #endif
