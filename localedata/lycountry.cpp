@@ -1,5 +1,6 @@
 #include "lycountry.h"
 
+#include "lycountry_p.h"
 #include "lycountrysubdivision.h"
 #include "lyisocodecache_p.h"
 #include "lylocaledata_debug_p.h"
@@ -221,13 +222,21 @@ QString LyCountry::currencyCode() const
     if (territory == QLocale::AnyCountry)
         return QString();
     const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, territory);
+    QStringList codes;
+    codes.reserve(locales.size());
+    for (const QLocale &locale : locales)
+        codes.append(locale.currencySymbol(QLocale::CurrencyIsoCode));
+    return agreedCurrencyCode(codes, alpha2());
+}
+
+QString agreedCurrencyCode(const QStringList &localeCodes, const QString &alpha2)
+{
     QString result;
-    for (const QLocale &locale : locales) {
-        const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+    for (const QString &code : localeCodes) {
         if (result.isEmpty()) {
             result = code;
         } else if (code != result) {
-            qCDebug(LYLOCALEDATA_LOG) << currencyConflictMessage << alpha2();
+            qCDebug(LYLOCALEDATA_LOG) << currencyConflictMessage << alpha2;
             return QString();
         }
     }
