@@ -121,7 +121,7 @@ struct LaterRun {
 };
 
 // Runs this program again as later runs of the application, all started together and
-// released at the same moment, without memory streams; see childMain().
+// released at the same moment, without memory streams; see laterRun().
 std::vector<LaterRun> runLater(int count, const Package &package, const QByteArray &domain, const QString &language)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
