@@ -187,6 +187,8 @@ void tst_LyScriptingParser::evaluate_data()
         QStringLiteral("Unclosed quote in interpolation \"$[f 'x\" in message \"$[f 'x\""));
     ROW("ends after a backslash in a quote", "$[f 'x\\", QString(), false, 0,
         QStringLiteral("Unclosed quote in interpolation \"$[f 'x\\\\\" in message \"$[f 'x\\\\\""));
+    ROW("ends right after a closed quote", "$[f 'x'", QString(), false, 0,
+        QStringLiteral("Non-terminated interpolation \"$[f 'x'\" in message \"$[f 'x'\""));
     ROW("ends after a nested interpolation", "$[f $[g]", QString(), false, 1,
         QStringLiteral("Non-terminated interpolation \"$[f $[g]\" in message \"$[f $[g]\""));
     ROW("inner one reports", "$[f $[g", QString(), false, 0,
