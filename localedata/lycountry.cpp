@@ -188,7 +188,8 @@ QString LyCountry::name() const
     if (!record)
         return QString();
     const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
-    if (!englishName)
+    // An entry without a name: converting an empty message would only warn.
+    if (!englishName || !*englishName)
         return QString();
     return lyi18nd(countryDomain, englishName).toString();
 }

@@ -91,7 +91,8 @@ QString LyCountrySubdivision::name() const
     if (!record)
         return QString();
     const char *name = cache.subdivisionName(Iso3166Cache::readU16(record + 4));
-    if (!name)
+    // An entry without a name: converting an empty message would only warn.
+    if (!name || !*name)
         return QString();
     return lyi18nd(subdivisionDomain, name).toString();
 }

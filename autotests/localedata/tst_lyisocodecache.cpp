@@ -1,5 +1,8 @@
 #include "lyisocodecache_p.h"
 
+#include <LyCountry>
+#include <LyCountrySubdivision>
+
 #include "lytestutil.h"
 
 #include <QDateTime>
@@ -143,6 +146,22 @@ int runChild()
     std::printf("rebuilds=%d countries=%u\n", rebuilds(log, Countries), Iso3166Cache::instance().countryCount());
     return 0;
 }
+
+// The value classes on the fixture data, in a process of their own because they use
+// the process-wide cache.
+int runValuesChild()
+{
+    LogCapture log;
+    const QList<LyCountry> countries = LyCountry::allCountries();
+    QStringList lines;
+    for (const LyCountry &country : countries)
+        lines.append(QStringLiteral("%1:%2:%3").arg(country.alpha2(), country.alpha3(), country.name()));
+    const LyCountrySubdivision odd = LyCountrySubdivision::fromCode("FR-03");
+    lines.append(QStringLiteral("%1:%2:%3").arg(odd.code(), odd.name(), odd.parent().code()));
+    lines.append(QString::number(log.texts().size()) + QLatin1String(" messages"));
+    std::printf("%s\n", lines.join(QLatin1Char(' ')).toUtf8().constData());
+    return 0;
+}
 }
 
 class tst_LyIsoCodeCache : public QObject
@@ -178,12 +197,13 @@ private Q_SLOTS:
     void mappedCacheOutlivesRebuild();
     void resourceFallback();
     void concurrentFirstUse();
+    void valuesFromOddEntries();
 
 private:
     QString jsonPath(int kind) const { return m_jsonDir + jsonName(kind); }
     QString cachePath(int kind) const { return m_cacheDir + cacheName(kind); }
     void writeFixtures();
-    QString runChildProcess();
+    QString runChildProcess(const char *mode = "--child");
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_jsonDir;
@@ -213,10 +233,10 @@ void tst_LyIsoCodeCache::writeFixtures()
     QVERIFY(writeFile(jsonPath(Subdivisions), subdivisionJson));
 }
 
-QString tst_LyIsoCodeCache::runChildProcess()
+QString tst_LyIsoCodeCache::runChildProcess(const char *mode)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         return QStringLiteral("child failed: ") + QString::fromLocal8Bit(child.readAllStandardError());
     return QString::fromLatin1(child.readAllStandardOutput()).trimmed();
@@ -775,11 +795,22 @@ void tst_LyIsoCodeCache::concurrentFirstUse()
     }
 }
 
+void tst_LyIsoCodeCache::valuesFromOddEntries()
+{
+    writeFixtures();
+    // The "12" entry has key 0 and lists as an invalid country; GB has neither alpha-3
+    // code nor name, and its empty name is not converted (which would warn).
+    QCOMPARE(runChildProcess("--child-values"),
+             QStringLiteral(":: DE:DEU:Germany FR:FRA:France GB:: FR-03:Allier:FR-ARA 0 messages"));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
         return runChild();
+    if (argc > 1 && std::strcmp(argv[1], "--child-values") == 0)
+        return runValuesChild();
     tst_LyIsoCodeCache test;
     return QTest::qExec(&test, argc, argv);
 }
