@@ -67,7 +67,10 @@ int runChild()
 
     QStringList lines;
     lines << files(2) << files(3)
-          << lyi18nd("lyscript", "Delete %1").subs(QStringLiteral("Datei")).inContext(QStringLiteral("genus"), QStringLiteral("f")).toString();
+          << lyi18nd("lyscript", "Delete %1")
+                 .subs(QStringLiteral("Datei"))
+                 .inContext(QStringLiteral("genus"), QStringLiteral("f"))
+                 .toString();
     // The search is not repeated, even once the plug-in could be found.
     QCoreApplication::setLibraryPaths({QStringLiteral(LYTEST_PLUGIN_DIR)});
     lines << files(2);
@@ -136,7 +139,8 @@ void tst_LyScripting::dynamicContext_data()
     QTest::addColumn<QString>("noun");
     QTest::addColumn<QString>("expected");
     QTest::newRow("feminine") << QStringLiteral("f") << QStringLiteral("Datei") << QStringLiteral("die Datei löschen");
-    QTest::newRow("masculine") << QStringLiteral("m") << QStringLiteral("Ordner") << QStringLiteral("den Ordner löschen");
+    QTest::newRow("masculine") << QStringLiteral("m") << QStringLiteral("Ordner")
+                               << QStringLiteral("den Ordner löschen");
     QTest::newRow("unknown: fallback") << QString() << QStringLiteral("Datei") << QStringLiteral("Datei löschen");
 }
 

@@ -271,9 +271,10 @@ void tst_LyScriptingParser::nestingDepth()
         QVERIFY(result.text.isNull());
         QVERIFY(!result.fallback);
         QVERIFY(m_engine.calls.isEmpty());
-        const QStringList warnings = log.texts("oru.i18n");
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().startsWith(QStringLiteral("Unclosed interpolation \"$[f ]")), qPrintable(warnings.first()));
+        const QString innermost = scripted.mid(4 * maxInterpolationDepth);
+        QCOMPARE(log.texts("oru.i18n"),
+                 QStringList{QStringLiteral("Unclosed interpolation \"%1\" in message \"%2...\"")
+                                 .arg(innermost, scripted.left(20))});
     }
 
     // Hostile catalog text: a very deep unclosed nesting costs one warning, not the stack.
