@@ -2,6 +2,7 @@
 
 #include "lytestutil.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
 
@@ -41,6 +42,8 @@ void tst_LyMessageResolution::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
     LyLocalizedString::addDomainLocaleDir(domain, QStringLiteral(LYTEST_LOCALE_DIR));
+    // These tests run without a scripting engine, whatever is installed on the machine.
+    QCoreApplication::setLibraryPaths(QStringList());
 }
 
 void tst_LyMessageResolution::init()
