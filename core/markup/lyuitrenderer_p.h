@@ -11,10 +11,17 @@
 
 #include "lylocalizedstring_p.h"
 
+class LyuitSetupPrivate;
+
 /*!
     \internal
     The markup formatter of one language. Message resolution creates one per winning
     language and keeps it in the translation state.
+
+    render() chooses the visual format (the requested one or the one of the context's
+    UI marker), renders the tags through the patterns of the domain's setup and, when
+    the text is not well-formed, falls back to a forgiving scan. It never fails: the
+    caller always gets text, and problems are logged on "oru.i18n.lyuit".
 */
 class LYI18N_AUTOTEST_EXPORT LyuitRenderer
 {
@@ -25,8 +32,14 @@ public:
                    Lyuit::VisualFormat format) const;
 
 private:
-    QString m_language;
-    QStringList m_languages;
+    QString renderTree(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
+    QString fallbackRender(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
+
+    // The language the formatter is cached under; it takes no part in rendering.
+    QString language;
+    // Handed to every pattern, delimiter and key-name message. Always empty, so they
+    // are resolved in the process-wide languages.
+    QStringList languages;
 };
 
 /*!

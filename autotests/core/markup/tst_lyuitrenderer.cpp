@@ -1,0 +1,467 @@
+#include "lyuitrenderer_p.h"
+#include "lyuitsetup.h"
+
+#include "lytestutil.h"
+
+#include <QTest>
+
+namespace
+{
+const char lyuit[] = "oru.i18n.lyuit";
+const QByteArray domain = QByteArrayLiteral("lytest-renderer");
+
+QString wrapped(const QString &text)
+{
+    return QStringLiteral("<__lyuit_internal_top__>%1</__lyuit_internal_top__>").arg(text);
+}
+
+QString clipped(const QString &text)
+{
+    return text.size() > 80 ? text.left(80) + QStringLiteral("...") : text;
+}
+
+// Expected warning texts, built from the message as the renderer wraps it.
+QString notDefined(const char *tag, const QString &text)
+{
+    return QStringLiteral("Tag '%1' is not defined in message {%2}.")
+        .arg(QLatin1String(tag), clipped(wrapped(text)));
+}
+
+QString structuring(const char *tag, const char *phrase, const QString &text)
+{
+    return QStringLiteral("Structuring tag ('%1') cannot be subtag of phrase tag ('%2') in message {%3}.")
+        .arg(QLatin1String(tag), QLatin1String(phrase), clipped(wrapped(text)));
+}
+
+QString badAttribute(const char *attribute, const char *tag, const QString &text)
+{
+    return QStringLiteral("Attribute '%1' not defined for tag '%2' in message {%3}.")
+        .arg(QLatin1String(attribute), QLatin1String(tag), clipped(wrapped(text)));
+}
+
+QString markupError(const QString &text, const char *error, const char *lastTag)
+{
+    return QStringLiteral("Markup error in message {%1}: %2. Last tag parsed: %3. Complete message follows:\n%4")
+        .arg(clipped(wrapped(text)), QLatin1String(error), QLatin1String(lastTag), wrapped(text));
+}
+
+QString render(const QString &text, Lyuit::VisualFormat format, const QString &context = QString())
+{
+    return LyuitRenderer(QStringLiteral("en_US")).render(domain, context, text, format);
+}
+
+// Every warning of the rendering must be one of the markup warnings, in this order.
+void verifyWarnings(const LogCapture &log, const QStringList &expected)
+{
+    QCOMPARE(log.texts(lyuit), expected);
+    int warnings = 0;
+    const QList<LogCapture::Entry> entries = log.entries();
+    for (const LogCapture::Entry &entry : entries)
+        warnings += entry.type == QtWarningMsg ? 1 : 0;
+    QCOMPARE(warnings, expected.size());
+}
+}
+
+class tst_LyuitRenderer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void render_data();
+    void render();
+    void characterReferences_data();
+    void characterReferences();
+    void malformed_data();
+    void malformed();
+    void formatFromMarker_data();
+    void formatFromMarker();
+    void longMessageClipped();
+    void deepNesting();
+    void deepNestingFallback();
+    void megabyte_data();
+    void megabyte();
+    void conversion();
+};
+
+void tst_LyuitRenderer::initTestCase()
+{
+    // Patterns resolve in the process-wide languages; the source language keeps them
+    // untranslated whatever the machine has installed.
+    LyLocalizedString::setLanguages({QStringLiteral("en_US")});
+}
+
+void tst_LyuitRenderer::render_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("warnings");
+
+    const int plain = Lyuit::FormatPlain;
+    const int rich = Lyuit::FormatRich;
+    const int term = Lyuit::FormatTerm;
+#define ROW(tag, text, format, expected) \
+    QTest::newRow(tag) << QStringLiteral(text) << (format) << QStringLiteral(expected) << QStringList()
+#define ROW_W(tag, text, format, expected, ...) \
+    QTest::newRow(tag) << QStringLiteral(text) << (format) << QStringLiteral(expected) << QStringList{__VA_ARGS__}
+
+    // no tags: only the final step
+    ROW("entity, plain", "a &lt; b", plain, "a < b");
+    ROW("entity, rich", "a &lt; b", rich, "<html>a &lt; b</html>");
+    ROW("accelerator, plain", "Save &Open", plain, "Save &Open");
+    ROW("accelerator, rich", "Save &Open", rich, "<html>Save &Open</html>");
+    ROW("empty text, rich", "", rich, "<html></html>");
+
+    // tags
+    ROW("accelerator in tags, plain", "<para>&Open</para>", plain, "&Open");
+    ROW("accelerator in tags, rich", "<para>&Open</para>", rich, "<html><p>&amp;Open</p></html>");
+    ROW("filename, plain", "<filename>/tmp/a b</filename>", plain, "‘/tmp/a b’");
+    ROW("filename, rich", "<filename>/tmp/a b</filename>", rich, "<html>‘<tt>/tmp/a b</tt>’</html>");
+    ROW("filename, term", "<filename>/tmp/a b</filename>", term, "‘/tmp/a b’");
+    ROW("upper-case tag name", "<FILENAME>a</FILENAME>", plain, "‘a’");
+    ROW("specials re-escaped, plain", "<para>a &amp; b &lt; c 'q' \"d\"</para>", plain, "a & b < c 'q' \"d\"");
+    ROW("specials re-escaped, rich", "<para>a &amp; b &lt; c 'q' \"d\"</para>", rich,
+        "<html><p>a &amp; b &lt; c &apos;q&apos; &quot;d&quot;</p></html>");
+    ROW("cdata, rich", "<para><![CDATA[a<b]]></para>", rich, "<html><p>a&lt;b</p></html>");
+    ROW("comment and processing instruction dropped", "<para>a<!-- c -->b<?x y?></para>", plain, "ab");
+    ROW("no-break space, plain", "<para>a&nbsp;b</para>", plain, "a\u00a0b");
+    ROW("no-break space, rich", "<para>a&nbsp;b</para>", rich, "<html><p>a\u00a0b</p></html>");
+    ROW("placeholder, plain", "<placeholder>file</placeholder>", plain, "<file>");
+    ROW("placeholder, rich", "<placeholder>file</placeholder>", rich, "<html>&lt;<i>file</i>&gt;</html>");
+    ROW("link with url, plain", "<link url='x'>site</link>", plain, "site (x)");
+    ROW("link with url, rich", "<link url=\"x\">site</link>", rich, "<html><a href=\"x\">site</a></html>");
+    ROW("attribute reference resolved", "<link url='a&amp;b'>s</link>", plain, "s (a&b)");
+    ROW("upper-case attribute name", "<link URL='x'>site</link>", plain, "site (x)");
+    ROW("email with address, rich", "<email address='a@b'>A</email>", rich,
+        "<html><a href=\"mailto:a@b\">A</a></html>");
+    ROW("emphasis strong, plain", "<emphasis strong='1'>x</emphasis>", plain, "**x**");
+    ROW("nl empty, plain", "a<nl/>b", plain, "a\nb");
+    ROW("nl empty, rich", "a<nl/>b", rich, "<html>a<br/>b</html>");
+    ROW("structuring inside structuring", "<para>Text <para>inner</para></para>", plain, "Text \n\ninner");
+    ROW("tag inside itself", "<emphasis><emphasis>x</emphasis></emphasis>", plain, "**x**");
+
+    // leading newlines of structuring tags
+    ROW("paragraphs, one newline in between", "<para>one</para>\n<para>two</para>", plain, "one\n\ntwo");
+    ROW("paragraphs, nothing in between", "<para>one</para><para>two</para>", plain, "one\n\ntwo");
+    ROW("paragraphs, two newlines in between", "<para>one</para>\n\n<para>two</para>", plain, "one\n\ntwo");
+    ROW("paragraph at the start", "<para>one</para>", plain, "one");
+    ROW("title then paragraph", "<title>T</title><para>p</para>", plain, "== T ==\n\np");
+    ROW("list items, plain", "<list><item>a</item><item>b</item></list>", plain, "  * a\n  * b");
+    ROW("list items, rich", "<list><item>a</item><item>b</item></list>", rich,
+        "<html><ul><li>a</li>\n<li>b</li></ul></html>");
+    ROW("code block counts its own newline", "<para>x</para><bcode>c</bcode>", plain, "x\n\nc\n");
+
+    // the class rule, unknown tags and attributes
+    ROW_W("structuring in phrase", "<emphasis>x <para>y</para></emphasis>", plain, "*x y*",
+          structuring("para", "emphasis", QStringLiteral("<emphasis>x <para>y</para></emphasis>")));
+    ROW_W("unknown tag, rich", "<b>bold</b>", rich, "<html><b>bold</b></html>",
+          notDefined("b", QStringLiteral("<b>bold</b>")));
+    ROW_W("unknown tag, plain", "<b>bold</b>", plain, "<b>bold</b>", notDefined("b", QStringLiteral("<b>bold</b>")));
+    ROW_W("unknown tag written back with its attributes", "<span class=\"x\" Title='it&apos;s'>t</span>", plain,
+          "<span class='x' title=\"it's\">t</span>",
+          notDefined("span", QStringLiteral("<span class=\"x\" Title='it&apos;s'>t</span>")));
+    // The enclosing element of the paragraph is the emphasis: unknown tags are skipped.
+    ROW_W("class rule looks through unknown tags", "<emphasis><b><para>x</para></b></emphasis>", plain, "*<b>x</b>*",
+          notDefined("b", QStringLiteral("<emphasis><b><para>x</para></b></emphasis>")),
+          structuring("para", "emphasis", QStringLiteral("<emphasis><b><para>x</para></b></emphasis>")));
+    // ... and elements kept for their content only.
+    ROW_W("class rule looks through unformatted elements", "<emphasis><para><title>x</title></para></emphasis>",
+          plain, "*x*",
+          structuring("para", "emphasis", QStringLiteral("<emphasis><para><title>x</title></para></emphasis>")),
+          structuring("title", "emphasis", QStringLiteral("<emphasis><para><title>x</title></para></emphasis>")));
+    ROW_W("unknown attribute", "<link url='x' foo='y'>site</link>", plain, "site (x)",
+          badAttribute("foo", "link", QStringLiteral("<link url='x' foo='y'>site</link>")));
+#undef ROW
+#undef ROW_W
+}
+
+void tst_LyuitRenderer::render()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, warnings);
+
+    const LogCapture log;
+    QCOMPARE(::render(text, Lyuit::VisualFormat(format)), expected);
+    verifyWarnings(log, warnings);
+}
+
+void tst_LyuitRenderer::characterReferences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+#define ROW(tag, text, expected) QTest::newRow(tag) << QStringLiteral(text) << QStringLiteral(expected)
+    ROW("decimal", "&#65;", "A");
+    ROW("hexadecimal", "&#x41;&#x4a;", "AJ");
+    ROW("latin-1", "&#233;", "é");
+    // Regression: only the low 16 bits of a reference above U+FFFF used to be kept,
+    // which turned U+1F600 into U+F600.
+    ROW("above U+FFFF, decimal", "&#128512;", "😀");
+    ROW("above U+FFFF, hexadecimal", "&#x1F600;", "😀");
+    ROW("last scalar value", "&#x10FFFF;", "\U0010FFFF");
+    // references to no scalar value stay as written
+    ROW("zero", "&#0;", "&#0;");
+    ROW("surrogate", "&#xD800;", "&#xD800;");
+    ROW("low surrogate, decimal", "&#57343;", "&#57343;");
+    ROW("above U+10FFFF", "&#x110000;", "&#x110000;");
+    ROW("does not fit 32 bits", "&#4294967296;", "&#4294967296;");
+    ROW("huge", "&#99999999999999999999999;", "&#99999999999999999999999;");
+    ROW("huge hexadecimal", "&#x1000000000041;", "&#x1000000000041;");
+    // not references at all
+    ROW("upper-case x", "&#X41;", "&#X41;");
+    ROW("no digits", "&#x; &#;", "&#x; &#;");
+    ROW("no semicolon", "&#65 &lt", "&#65 &lt");
+    ROW("upper-case name", "&LT;", "&LT;");
+    ROW("unknown name", "&copy;", "&copy;");
+    ROW("one pass only", "&amp;lt;", "&lt;");
+    ROW("stray ampersands", "& &; a&&b", "& &; a&&b");
+#undef ROW
+}
+
+void tst_LyuitRenderer::characterReferences()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const LogCapture log;
+    QCOMPARE(::render(text, Lyuit::FormatPlain), expected);
+    QCOMPARE(::render(text, Lyuit::FormatTerm), expected);
+    // Rich text keeps every reference for the HTML reader.
+    QCOMPARE(::render(text, Lyuit::FormatRich), QStringLiteral("<html>%1</html>").arg(text));
+    verifyWarnings(log, {});
+}
+
+void tst_LyuitRenderer::malformed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("rich");
+    QTest::addColumn<QStringList>("warnings");
+
+    const char *mismatch = "Opening and ending tag mismatch.";
+    const char *top = "__lyuit_internal_top__";
+#define ROW(tag, text, plain, rich, ...) \
+    QTest::newRow(tag) << QStringLiteral(text) << QStringLiteral(plain) << QStringLiteral(rich) \
+                       << QStringList{__VA_ARGS__}
+#define ERR(text, error, last) markupError(QStringLiteral(text), error, last)
+
+    ROW("unclosed", "<emphasis>open", "<emphasis>open", "<html><emphasis>open</html>",
+        ERR("<emphasis>open", mismatch, "emphasis"));
+    ROW("stray end tag", "a</para>", "a</para>", "<html>a</para></html>", ERR("a</para>", mismatch, top));
+    ROW("crossed tags", "<para><emphasis>x</para></emphasis>", "<emphasis>x</emphasis>",
+        "<html><p><emphasis>x</p></emphasis></html>",
+        ERR("<para><emphasis>x</para></emphasis>", mismatch, "emphasis"));
+    ROW("shortcut, nl and an unclosed tag", "<shortcut>Ctrl+S</shortcut><nl/><unclosed>", "Ctrl+S\n<unclosed>",
+        "<html><b>Ctrl+S</b><br/><unclosed></html>",
+        notDefined("unclosed", QStringLiteral("<shortcut>Ctrl+S</shortcut><nl/><unclosed>")),
+        ERR("<shortcut>Ctrl+S</shortcut><nl/><unclosed>", mismatch, "unclosed"));
+    ROW("undeclared entity", "<para>&copy;</para>", "&copy;", "<html><p>&copy;</p></html>",
+        ERR("<para>&copy;</para>", "Entity 'copy' not declared.", "para"));
+    ROW("invalid character reference", "<para>a &#0; b</para>", "a &#0; b", "<html><p>a &#0; b</p></html>",
+        ERR("<para>a &#0; b</para>", "Invalid character reference.", "para"));
+    ROW("attribute without quotes", "<link url=x>site</link>", "site", "<html><a href=\"site\">site</a></html>",
+        ERR("<link url=x>site</link>", "Expected ''' or '\"', but got '[a-zA-Z]'.", top));
+    ROW("attribute without value", "<link url>site</link>", "site", "<html><a href=\"site\">site</a></html>",
+        ERR("<link url>site</link>", "Expected '=', but got '>'.", top));
+    ROW("duplicate attribute", "<link url='a' url='b'>s</link>", "s", "<html><a href=\"s\">s</a></html>",
+        ERR("<link url='a' url='b'>s</link>", "Attribute 'url' redefined.", top));
+    ROW("bare less-than", "a < b", "a < b", "<html>a < b</html>", ERR("a < b", "Unexpected ' '.", top));
+    // the fallback, piece by piece
+    ROW("first element closed, second not", "<emphasis>a</emphasis><emphasis>b", "*a*<emphasis>b",
+        "<html><i>a</i><emphasis>b</html>", ERR("<emphasis>a</emphasis><emphasis>b", mismatch, "emphasis"));
+    ROW("nested elements", "<para><emphasis>x</emphasis></para><bad", "*x*<bad", "<html><p><i>x</i></p><bad</html>",
+        ERR("<para><emphasis>x</emphasis></para><bad", "Expected '>' or '/', but got '<'.", "emphasis"));
+    ROW("unknown element kept", "<b>x</b><", "<b>x</b><", "<html><b>x</b><</html>",
+        notDefined("b", QStringLiteral("<b>x</b><")), ERR("<b>x</b><", "Unexpected '<'.", "b"));
+    ROW("tag name lowered for lookup", "<Emphasis>x</Emphasis><", "*x*<", "<html><i>x</i><</html>",
+        ERR("<Emphasis>x</Emphasis><", "Unexpected '<'.", "Emphasis"));
+    ROW("end tag matched case-sensitively", "<emphasis>x</EMPHASIS>", "<emphasis>x</EMPHASIS>",
+        "<html><emphasis>x</EMPHASIS></html>", ERR("<emphasis>x</EMPHASIS>", mismatch, "emphasis"));
+    ROW("white space inside tags", "< emphasis >x</ emphasis >", "*x*", "<html><i>x</i></html>",
+        ERR("< emphasis >x</ emphasis >", "Unexpected ' '.", top));
+    ROW("content across a line break", "<para>two\nlines</para><x", "<para>two\nlines</para><x",
+        "<html><para>two\nlines</para><x</html>",
+        ERR("<para>two\nlines</para><x", "Expected '>' or '/', but got '<'.", "para"));
+    ROW("nearest end tag closes", "<emphasis>a</emphasis>b</emphasis><", "*a*b</emphasis><",
+        "<html><i>a</i>b</emphasis><</html>",
+        ERR("<emphasis>a</emphasis>b</emphasis><", mismatch, "emphasis"));
+    ROW("empty elements", "x<nl/>y< nl / ><b/><", "x\ny\n<b/><", "<html>x<br/>y<br/><b/><</html>",
+        ERR("x<nl/>y< nl / ><b/><", "Unexpected ' '.", "nl"));
+    // Renders to nothing: the fallback runs, silently, and agrees.
+    ROW("empty paragraph", "<para></para>", "", "<html><p></p></html>");
+#undef ROW
+#undef ERR
+}
+
+void tst_LyuitRenderer::malformed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QFETCH(QString, rich);
+    QFETCH(QStringList, warnings);
+
+    {
+        const LogCapture log;
+        QCOMPARE(::render(text, Lyuit::FormatPlain), plain);
+        verifyWarnings(log, warnings);
+    }
+    {
+        const LogCapture log;
+        QCOMPARE(::render(text, Lyuit::FormatRich), rich);
+        verifyWarnings(log, warnings);
+    }
+}
+
+void tst_LyuitRenderer::formatFromMarker_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("warnings");
+
+    const int undefined = Lyuit::FormatUndefined;
+    const QString rich = QStringLiteral("<html><b>Ctrl+s</b></html>");
+    const QString plain = QStringLiteral("Ctrl+s");
+    QTest::newRow("no context") << QString() << undefined << plain << QStringList();
+    QTest::newRow("info role") << QStringLiteral("@info:tooltip Saves") << undefined << rich << QStringList();
+    QTest::newRow("info status") << QStringLiteral("@info:status") << undefined << plain << QStringList();
+    QTest::newRow("explicit marker format") << QStringLiteral("@action/rich") << undefined << rich << QStringList();
+    QTest::newRow("requested format wins") << QStringLiteral("@info") << int(Lyuit::FormatPlain) << plain
+                                           << QStringList();
+    // A format without a name has no patterns and is not rich text.
+    QTest::newRow("format without a name")
+        << QString() << 42 << QStringLiteral("ctrl+s")
+        << QStringList{QStringLiteral("Undefined visual format for tag <shortcut> and attribute combination []: .")};
+}
+
+void tst_LyuitRenderer::formatFromMarker()
+{
+    QFETCH(QString, context);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, warnings);
+
+    const LogCapture log;
+    QCOMPARE(::render(QStringLiteral("<shortcut>ctrl+s</shortcut>"), Lyuit::VisualFormat(format), context),
+             expected);
+    verifyWarnings(log, warnings);
+}
+
+void tst_LyuitRenderer::longMessageClipped()
+{
+    const QString text = QStringLiteral("<b>") + QString(100, QLatin1Char('x')) + QStringLiteral("</b>");
+    const LogCapture log;
+    ::render(text, Lyuit::FormatPlain);
+    QCOMPARE(log.texts(lyuit),
+             QStringList{QStringLiteral("Tag 'b' is not defined in message {<__lyuit_internal_top__><b>")
+                         + QString(53, QLatin1Char('x')) + QStringLiteral("...}.")});
+}
+
+void tst_LyuitRenderer::deepNesting()
+{
+    // The parser keeps its own stack: ten thousand levels must neither overflow the
+    // call stack nor lose a level.
+    const int depth = 10000;
+    const QString text = QStringLiteral("<emphasis>").repeated(depth) + QStringLiteral("x")
+        + QStringLiteral("</emphasis>").repeated(depth);
+    const LogCapture log;
+    QCOMPARE(::render(text, Lyuit::FormatPlain),
+             QString(depth, QLatin1Char('*')) + QStringLiteral("x") + QString(depth, QLatin1Char('*')));
+    verifyWarnings(log, {});
+
+    // Unclosed, the same depth fails to parse and the fallback finds the one element
+    // closed on the line.
+    const QString unclosed = QStringLiteral("<emphasis>").repeated(depth) + QStringLiteral("x</emphasis>");
+    QCOMPARE(::render(unclosed, Lyuit::FormatPlain),
+             QStringLiteral("*") + QStringLiteral("<emphasis>").repeated(depth - 1) + QStringLiteral("x*"));
+}
+
+void tst_LyuitRenderer::deepNestingFallback()
+{
+    // Distinct names make the fallback nest as deep as the markup: unknown tags are
+    // kept, so the text comes back as written.
+    const int depth = 10000;
+    QString open;
+    QString close;
+    for (int i = 0; i < depth; ++i) {
+        open += QStringLiteral("<t%1>").arg(i);
+        close.prepend(QStringLiteral("</t%1>").arg(i));
+    }
+    const QString text = open + QStringLiteral("x") + close + QStringLiteral("<");
+    const LogCapture log;
+    QCOMPARE(::render(text, Lyuit::FormatPlain), text);
+    QCOMPARE(log.texts(lyuit).size(), depth + 1);
+}
+
+void tst_LyuitRenderer::megabyte_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const int size = 1 << 20;
+    const QString paragraphs = QStringLiteral("<para>Some text &amp; more</para>");
+    const int count = size / int(paragraphs.size());
+    QTest::newRow("well-formed paragraphs")
+        << paragraphs.repeated(count)
+        << QStringLiteral("Some text & more\n\n").repeated(count - 1) + QStringLiteral("Some text & more");
+    // One line of unclosed tags: a backtracking search for their end tags would be
+    // quadratic.
+    const QString unclosed = QStringLiteral("<emphasis>").repeated(size / 10);
+    QTest::newRow("unclosed tags on one line") << unclosed << unclosed;
+    const QString opening = QStringLiteral("<emphasis a");
+    QTest::newRow("unterminated opening tags") << opening.repeated(size / int(opening.size()))
+                                               << opening.repeated(size / int(opening.size()));
+    const QString lines = QStringLiteral("<emphasis>x\n</emphasis><");
+    QTest::newRow("elements across lines") << lines.repeated(size / int(lines.size()))
+                                           << lines.repeated(size / int(lines.size()));
+    QTest::newRow("plain text") << QString(size, QLatin1Char('&')) << QString(size, QLatin1Char('&'));
+    // Deep nesting: an element's text must not be copied once per enclosing element.
+    const int depth = size / 21;
+    QTest::newRow("nested tags") << QStringLiteral("<emphasis>").repeated(depth)
+            + QStringLiteral("</emphasis>").repeated(depth)
+                                 << QString(2 * depth, QLatin1Char('*'));
+    QString open;
+    QString close;
+    for (int i = 0; i < size / 14; ++i) {
+        open += QStringLiteral("<t%1>").arg(i);
+        close.prepend(QStringLiteral("</t%1>").arg(i));
+    }
+    QTest::newRow("nested unknown tags") << open + close << open + close;
+    QTest::newRow("nested unknown tags, fallback") << open + close + QStringLiteral("<")
+                                                   << open + close + QStringLiteral("<");
+}
+
+void tst_LyuitRenderer::megabyte()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const LogCapture log;
+    QCOMPARE(::render(text, Lyuit::FormatPlain), expected);
+}
+
+void tst_LyuitRenderer::conversion()
+{
+    LyLocalizedString::setApplicationDomain(domain);
+    // The context's marker chooses rich text; a plain argument is escaped first, so
+    // its brackets and ampersand are shown rather than read as markup.
+    const LyLocalizedString message =
+        lyxi18nc("@info", "Save <filename>%1</filename> with <shortcut>ctrl+s</shortcut>?");
+    QCOMPARE(message.subs(QStringLiteral("<a&b>.txt")).toString(),
+             QStringLiteral("<html>Save ‘<tt>&lt;a&amp;b&gt;.txt</tt>’ with <b>Ctrl+s</b>?</html>"));
+    QCOMPARE(message.subs(QStringLiteral("<a&b>.txt")).toString(Lyuit::FormatPlain),
+             QStringLiteral("Save ‘<a&b>.txt’ with Ctrl+s?"));
+    QCOMPARE(message.subs(QStringLiteral("x")).withFormat(Lyuit::FormatTerm).toString(),
+             QStringLiteral("Save ‘x’ with Ctrl+s?"));
+    // A nested markup-aware message is rendered together with the outer one.
+    QCOMPARE(lyxi18nc("@info:status", "<para>%1</para>").subs(lyxi18n("<emphasis>x</emphasis>")).toString(),
+             QStringLiteral("*x*"));
+    // Plain messages are never rendered.
+    QCOMPARE(lyi18nc("@info", "<b>%1</b>").subs(QStringLiteral("&")).toString(), QStringLiteral("<b>&</b>"));
+}
+
+QTEST_GUILESS_MAIN(tst_LyuitRenderer)
+#include "tst_lyuitrenderer.moc"

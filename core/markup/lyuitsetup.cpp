@@ -1,0 +1,66 @@
+#include "lyuitsetup_p.h"
+
+#include "lyuitshareddata_p.h"
+
+LyuitSetup::LyuitSetup(const QByteArray &domain)
+    : d(new LyuitSetupPrivate)
+{
+    d->domain = domain;
+}
+
+LyuitSetup::~LyuitSetup()
+{
+    delete d;
+}
+
+void LyuitSetup::setTagPattern(const QString &tag, const QStringList &attributeNames, Lyuit::VisualFormat format,
+                               const LyLocalizedString &pattern, TagFormatFunction formatter, int newlinesBefore)
+{
+    auto def = d->tagDefs.find(tag);
+    if (def == d->tagDefs.end()) {
+        def = d->tagDefs.insert(tag, LyuitTagDef());
+        def->name = tag;
+    }
+
+    QStringList names = attributeNames;
+    names.removeAll(QString());
+    for (const QString &name : std::as_const(names))
+        def->acceptedAttributes.insert(name);
+
+    const QString key = attributeKey(names);
+    def->argumentOrders[key][format] = names;
+    def->patternsByKey[key][format] = pattern;
+    def->formattersByKey[key][format] = formatter;
+    def->newlinesBefore = newlinesBefore;
+}
+
+void LyuitSetup::setTagClass(const QString &tag, Lyuit::TagClass tagClass)
+{
+    auto def = d->tagDefs.find(tag);
+    if (def == d->tagDefs.end()) {
+        def = d->tagDefs.insert(tag, LyuitTagDef());
+        def->name = tag;
+    }
+    def->tagClass = tagClass;
+}
+
+LyuitSetup &Lyuit::setupForDomain(const QByteArray &domain)
+{
+    LyuitSharedData &shared = LyuitSharedData::instance();
+    LyuitSetup *&setup = shared.setupsByDomain[domain];
+    if (!setup) {
+        setup = LyuitSetupPrivate::create(domain);
+        registerBuiltinMarkup(*setup);
+
+        // Formats for UI markers; cue 0 is the role's default.
+        auto &formats = LyuitSetupPrivate::get(*setup).formatsByMarker;
+        for (const char *role : {"action", "title", "label", "option", "item"})
+            formats[shared.markerRoles.value(QLatin1String(role))][0] = Lyuit::FormatPlain;
+        auto &info = formats[shared.markerRoles.value(QStringLiteral("info"))];
+        info[0] = Lyuit::FormatRich;
+        for (const char *cue : {"status", "progress", "credit"})
+            info[shared.markerCues.value(QLatin1String(cue))] = Lyuit::FormatPlain;
+        info[shared.markerCues.value(QStringLiteral("shell"))] = Lyuit::FormatTerm;
+    }
+    return *setup;
+}

@@ -1,0 +1,67 @@
+#ifndef LYUITSETUP_P_H
+#define LYUITSETUP_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the LyI18n API. It may change from version to version
+// without notice, or even be removed.
+//
+
+#include "lylocalizedstring_p.h"
+#include "lyuitsetup.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+/*!
+    \internal
+    One tag of a domain's setup. The three maps are keyed by attribute key (see
+    attributeKey()) and then by visual format.
+*/
+class LYI18N_AUTOTEST_EXPORT LyuitTagDef
+{
+public:
+    QString name;
+    Lyuit::TagClass tagClass = Lyuit::PhraseClass;
+    QSet<QString> acceptedAttributes;
+    QHash<QString, QHash<int, QStringList>> argumentOrders;
+    QHash<QString, QHash<int, LyLocalizedString>> patternsByKey;
+    QHash<QString, QHash<int, Lyuit::TagFormatFunction>> formattersByKey;
+    int newlinesBefore = 0;
+
+    // Renders one element: its already rendered content through the pattern for its
+    // attribute combination and the format. Missing patterns are logged and leave the
+    // content as it is.
+    QString apply(const QStringList &languages, const QHash<QString, QString> &attributes, const QString &content,
+                  const QStringList &tagPath, Lyuit::VisualFormat format) const;
+};
+
+class LYI18N_AUTOTEST_EXPORT LyuitSetupPrivate
+{
+public:
+    QByteArray domain;
+    QHash<QString, LyuitTagDef> tagDefs;
+    QHash<int, QHash<int, Lyuit::VisualFormat>> formatsByMarker;
+
+    static const LyuitSetupPrivate &get(const LyuitSetup &setup) { return *setup.d; }
+    static LyuitSetupPrivate &get(LyuitSetup &setup) { return *setup.d; }
+    static LyuitSetup *create(const QByteArray &domain) { return new LyuitSetup(domain); }
+};
+
+// The built-in tags, patterns and their formatting functions.
+void registerBuiltinMarkup(LyuitSetup &setup);
+
+LYI18N_AUTOTEST_EXPORT QString formatShortcut(const QStringList &languages, const QString &tagName,
+                                              const QHash<QString, QString> &attributes, const QString &content,
+                                              const QStringList &tagPath, Lyuit::VisualFormat format);
+LYI18N_AUTOTEST_EXPORT QString formatGuiPath(const QStringList &languages, const QString &tagName,
+                                             const QHash<QString, QString> &attributes, const QString &content,
+                                             const QStringList &tagPath, Lyuit::VisualFormat format);
+LYI18N_AUTOTEST_EXPORT QString formatFilename(const QStringList &languages, const QString &tagName,
+                                              const QHash<QString, QString> &attributes, const QString &content,
+                                              const QStringList &tagPath, Lyuit::VisualFormat format);
+
+#endif
