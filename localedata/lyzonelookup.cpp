@@ -1,5 +1,6 @@
 #include "lycountry.h"
 #include "lycountrysubdivision.h"
+#include "lytimezone.h"
 
 // Time zones and the coordinate lookup. Until the zone tables are in, no country or
 // subdivision has a zone and no coordinate is known.
@@ -26,4 +27,17 @@ LyCountrySubdivision LyCountrySubdivision::fromLocation(float latitude, float lo
     Q_UNUSED(latitude);
     Q_UNUSED(longitude);
     return LyCountrySubdivision();
+}
+
+const char *LyTimeZone::fromLocation(float latitude, float longitude)
+{
+    Q_UNUSED(latitude);
+    Q_UNUSED(longitude);
+    return "";
+}
+
+LyCountry LyTimeZone::country(const char *ianaId)
+{
+    Q_UNUSED(ianaId);
+    return LyCountry();
 }
