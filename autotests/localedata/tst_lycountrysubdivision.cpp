@@ -225,7 +225,9 @@ void tst_LyCountrySubdivision::gadget()
     QCOMPARE(region.code(), QStringLiteral("FR-ARA"));
     QCOMPARE(read(ain, "timeZoneIds").metaType(), QMetaType::fromType<QStringList>());
 
-    const QSequentialIterable children = read(region, "subdivisions").value<QSequentialIterable>();
+    // The iterable refers into the variant, which must outlive it.
+    const QVariant list = read(region, "subdivisions");
+    const QSequentialIterable children = list.value<QSequentialIterable>();
     QCOMPARE(children.size(), 12);
     QCOMPARE(children.at(0).value<LyCountrySubdivision>(), ain);
 }
