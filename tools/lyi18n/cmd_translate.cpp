@@ -24,11 +24,16 @@ int run(const QStringList &arguments)
                                        QStringLiteral("value"));
     const QCommandLineOption markupOption(QStringLiteral("markup"),
                                           QStringLiteral("The text carries semantic markup (lyxi18n family)."));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("Markup target format: plain, rich or term (default: from the context's UI marker)."),
+        QStringLiteral("format"));
     parser.addOption(contextOption);
     parser.addOption(pluralOption);
     parser.addOption(countOption);
     parser.addOption(argOption);
     parser.addOption(markupOption);
+    parser.addOption(formatOption);
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("Source text (msgid)."));
     if (!Tool::parse(parser, arguments, QStringLiteral("Translates one message and prints the result.")))
         return 1;
@@ -63,6 +68,22 @@ int run(const QStringList &arguments)
         message = message.subs(value);
     if (!languages.isEmpty())
         message = message.withLanguages(languages);
+    // Markup patterns are resolved in the process-wide languages.
+    if (!languages.isEmpty() && parser.isSet(markupOption))
+        LyLocalizedString::setLanguages(languages);
+    if (parser.isSet(formatOption)) {
+        const QString format = parser.value(formatOption);
+        if (format == QLatin1String("plain")) {
+            message = message.withFormat(Lyuit::FormatPlain);
+        } else if (format == QLatin1String("rich")) {
+            message = message.withFormat(Lyuit::FormatRich);
+        } else if (format == QLatin1String("term")) {
+            message = message.withFormat(Lyuit::FormatTerm);
+        } else {
+            Tool::err(QStringLiteral("translate: --format must be plain, rich or term"));
+            return 1;
+        }
+    }
 
     Tool::out(message.toString());
     return 0;
