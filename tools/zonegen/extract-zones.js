@@ -31,9 +31,13 @@ const datFd = fs.openSync(path.join(dataDir, 'timezones.geojson.geo.dat'), 'r');
 
 // Zone indexes are shifted by one so that 0 can mean "no zone" in the rasters.
 const zoneIndex = new Map(index.timezones.map((name, i) => [name, i + 1]));
-fs.writeFileSync(path.join(outDir, 'zones.json'), JSON.stringify([''].concat(index.timezones)) + '\n');
+// Written under temporary names and renamed at the end, so that a reader never
+// sees a half-written file.
+const zonesPath = path.join(outDir, 'zones.json');
+const piecesPath = path.join(outDir, 'zone-pieces.geojsons');
+fs.writeFileSync(zonesPath + '.tmp', JSON.stringify([''].concat(index.timezones)) + '\n');
 
-const out = fs.openSync(path.join(outDir, 'zone-pieces.geojsons'), 'w');
+const out = fs.openSync(piecesPath + '.tmp', 'w');
 let pieces = 0;
 let rects = 0;
 
@@ -91,4 +95,6 @@ function walk(node, q) {
 
 walk(index.lookup, { top: 89.9999, bottom: -89.9999, left: -179.9999, right: 179.9999, midLat: 0, midLon: 0 });
 fs.closeSync(out);
+fs.renameSync(zonesPath + '.tmp', zonesPath);
+fs.renameSync(piecesPath + '.tmp', piecesPath);
 console.log(`zones: ${index.timezones.length}, clipped pieces: ${pieces}, whole leaves: ${rects}`);

@@ -595,6 +595,54 @@ def build_index(cell_prop):
 
 
 # ---------------------------------------------------------------------------
+# Checks of the finished tables, byte by byte, before anything is written
+
+def verify_tables(blob, ctab, stab, ptab, itab):
+    names = blob[:-1].split(b'\0')[:-1]
+    assert blob.endswith(b'\0\0') and len(blob) - 1 < 65536, 'name table end'
+    assert names == sorted(names) and len(set(names)) == len(names), 'names ascending, unique'
+    starts = set()
+    pos = 0
+    for n in names:
+        assert n and all(32 < b < 127 for b in n), 'ASCII names'
+        starts.add(pos)
+        pos += len(n) + 1
+    no_zone = len(blob) - 1
+    name_at = lambda off: blob[off:blob.index(b'\0', off)]
+
+    ckeys = [int.from_bytes(ctab[i:i + 2], 'little') for i in range(0, len(ctab), 4)]
+    assert ckeys == sorted(set(ckeys)), 'country table ascending, one record per country'
+    assert all(int.from_bytes(ctab[i + 2:i + 4], 'little') in starts for i in range(0, len(ctab), 4))
+
+    skeys = [int.from_bytes(stab[i:i + 4], 'little') for i in range(0, len(stab), 6)]
+    szones = [int.from_bytes(stab[i + 4:i + 6], 'little') for i in range(0, len(stab), 6)]
+    assert skeys == sorted(skeys), 'subdivision table ascending'
+    assert all(z in starts for z in szones), 'subdivision zones are names, never the no-zone offset'
+    per_key = collections.defaultdict(list)
+    for k, z in zip(skeys, szones):
+        per_key[k].append(z)
+    assert all(len(v) == len(set(v)) for v in per_key.values()), 'a zone once per subdivision'
+    assert not ({k >> 16 for k in skeys} & set(ckeys)), 'no country in both tables'
+
+    props = [(int.from_bytes(ptab[i:i + 4], 'little'), int.from_bytes(ptab[i + 4:i + 6], 'little'))
+             for i in range(0, len(ptab), 6)]
+    assert 0 < len(props) <= MAX_PROPERTIES, 'property count'
+    assert props[0] == (no_zone, 0), 'record 0 is no data'
+    assert all((a & 0xFFFF) in starts or (a & 0xFFFF) == no_zone for a, _ in props)
+    order = [(name_at(a & 0xFFFF), c >> 8, c & 0xFF, a >> 16) for a, c in props]
+    assert order == sorted(order) and len(set(order)) == len(order), 'properties sorted, unique'
+
+    recs = [(int.from_bytes(itab[i:i + 4], 'little'), itab[i + 4]) for i in range(0, len(itab), 5)]
+    codes = [u & 0x3FFFFF for u, _ in recs]
+    pidx = [((u >> 28) << 8) | b for u, b in recs]
+    assert all((u >> 22) & 0x3F == 0 for u, _ in recs), 'bits 22-27 zero'
+    assert all(b < a for b, a in zip(codes, codes[1:])), 'cell codes strictly ascending'
+    assert all(p < len(props) for p in pidx), 'property index in range'
+    assert all(p != q for p, q in zip(pidx, pidx[1:])), 'no redundant records'
+    assert pidx and pidx[0] != 0, 'a leading no-data run is implicit'
+
+
+# ---------------------------------------------------------------------------
 # Output
 
 def escape_bytes(data, width=100):
@@ -944,6 +992,7 @@ def main():
         ('spatialIndex', 'unsigned char', bytes(itab), 'spatialIndexCount', len(starts), 'quint32',
          '{u32 first Morton cell code | property bits 8-11 << 28, u8 property bits 0-7}, by code.'),
     ]
+    verify_tables(bytes(blob), bytes(ctab), bytes(stab), bytes(ptab), bytes(itab))
     os.makedirs(args.output, exist_ok=True)
     cpp = os.path.join(args.output, 'lyzonedata.cpp')
     # The no-zone offset is a constant of its own, not a table.
@@ -1080,6 +1129,24 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
             'met' if 100.0 * u / n <= tu else 'MISSED', '<= %.2f%%' % tw,
             'met' if 100.0 * w / n <= tw else 'MISSED'))
     L.append('')
+    layer_key = {'zone': 'zone', 'country': 'country', 'subdivision': 'sub'}
+    for layer in ('zone', 'country', 'subdivision'):
+        n, r, u, w = res[layer]
+        tw, tu = targets[layer]
+        if 100.0 * u / n <= tu and 100.0 * w / n <= tw:
+            continue
+        curve = curves[layer_key[layer]]
+        est_u = next(cu for t, cu, _ in curve if t == thresholds[layer_key[layer]])
+        L.append('What limits the %s layer: a cell is about 0.176 x 0.068 degrees (19 x 7.5 km at the '
+                 'equator), and every cell that a border crosses either answers "not known" or answers wrong '
+                 'for part of its area. The threshold curve above is the trade between the two; no threshold '
+                 'meets both targets once the margin for estimation error is kept. Natural Earth\'s admin-1 '
+                 'layer has %d features, many of them municipalities and districts not much larger than a '
+                 'cell, so subdivision borders are dense. The expected unknown share at the chosen threshold '
+                 'is %.3f%%; the rest of the measured %.3f%% comes from the property limit (below), which '
+                 'takes subdivisions off border cells and removes the smallest ones.'
+                 % (layer, admin.count, 100 * est_u, 100.0 * u / n))
+        L.append('')
     n, bad, top = agree
     L.append('Agreement of country and zone: of %d zone-layer points where both a zone and a country were '
              'found, %d (%s) found a country other than the territory Qt gives the zone (Asia/Bangkok '
