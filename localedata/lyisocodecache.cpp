@@ -1,6 +1,7 @@
 #include "lyisocodecache_p.h"
 
 #include "lylocaledata_debug_p.h"
+#include "lypackagedassets_p.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,7 +126,11 @@ quint16 appendName(QByteArray &strings, const QString &name)
 
 // Writes the cache through a temporary file renamed into place, so no process ever
 // maps a half-written file and a mapped older file stays intact.
-void writeCache(const QString &cachePath, const QByteArray &bytes, const char *failureMessage)
+// A JSON file dated in the future (a clock set back, an archive unpacked as it was)
+// would leave every fresh cache older than it: rebuilt by every process and never
+// used. The new cache therefore carries the JSON's time when that is later than now.
+void writeCache(const QString &cachePath, const QByteArray &bytes, const char *failureMessage,
+                const QString &jsonPath)
 {
     QSaveFile file(cachePath);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -133,8 +138,14 @@ void writeCache(const QString &cachePath, const QByteArray &bytes, const char *f
         return;
     }
     file.write(bytes);
-    if (!file.commit())
+    if (!file.commit()) {
         qCWarning(LYLOCALEDATA_LOG) << failureMessage << file.errorString() << file.fileName();
+        return;
+    }
+    const QDateTime jsonTime = QFileInfo(jsonPath).lastModified();
+    QFile written(cachePath);
+    if (jsonTime > QFileInfo(cachePath).lastModified() && written.open(QIODevice::ReadWrite))
+        written.setFileTime(jsonTime, QFileDevice::FileModificationTime);
 }
 
 bool stringAreaFits(const QByteArray &strings, const QString &cachePath)
@@ -228,9 +239,15 @@ quint16 Iso3166Cache::encodeParentCode(QStringView code)
 
 QString Iso3166Cache::jsonDirectory()
 {
+    // The application package (always there on Android; a directory an application or
+    // test serves as its package elsewhere) is read through the same layer as packaged
+    // catalogs. Off Android a package without the JSON leaves the system's in charge.
+    const QString packaged = QStringLiteral("assets:/share/iso-codes/json/");
 #ifdef Q_OS_ANDROID
-    return QStringLiteral("assets:/share/iso-codes/json/");
+    return LyPackagedAssets::filePath(packaged);
 #else
+    if (LyPackagedAssets::hasPackage() && LyPackagedAssets::exists(packaged))
+        return LyPackagedAssets::filePath(packaged);
     QString dir = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("iso-codes/json/"),
                                          QStandardPaths::LocateDirectory);
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
@@ -416,7 +433,7 @@ void Iso3166Cache::buildCountryCache(const QString &jsonPath, const QString &cac
         appendU16(bytes, record.alpha2);
     }
     bytes.append(strings);
-    writeCache(cachePath, bytes, countryWriteFailure);
+    writeCache(cachePath, bytes, countryWriteFailure, jsonPath);
 }
 
 void Iso3166Cache::buildSubdivisionCache(const QString &jsonPath, const QString &cachePath)
@@ -464,7 +481,7 @@ void Iso3166Cache::buildSubdivisionCache(const QString &jsonPath, const QString 
         appendU16(bytes, record.value);
     }
     bytes.append(strings);
-    writeCache(cachePath, bytes, subdivisionWriteFailure);
+    writeCache(cachePath, bytes, subdivisionWriteFailure, jsonPath);
 }
 
 // ---- accessors ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <LyCountry>
 #include <LyCountrySubdivision>
 
+#include "lypackagedassets_p.h"
 #include "lytestutil.h"
 
 #include <QDateTime>
@@ -196,6 +197,8 @@ private Q_SLOTS:
     void staleCacheRebuiltOnceInNextProcess();
     void mappedCacheOutlivesRebuild();
     void resourceFallback();
+    void futureDatedJson();
+    void jsonFromPackage();
     void concurrentFirstUse();
     void valuesFromOddEntries();
 
@@ -753,6 +756,53 @@ void tst_LyIsoCodeCache::resourceFallback()
     QCOMPARE(cache.countryCount(), 1u);
     QCOMPARE(Iso3166Cache::readU16(cache.alpha2Table()), quint16(0x524C));
     QCOMPARE(cache.countryName(0), "Resourceland");
+}
+
+void tst_LyIsoCodeCache::futureDatedJson()
+{
+    // A JSON file from the future must not make every process rebuild and map nothing.
+    writeFixtures();
+    const QDateTime future = QDateTime::currentDateTime().addDays(2);
+    QVERIFY(setModified(jsonPath(Countries), future));
+    {
+        LogCapture log;
+        Iso3166Cache cache;
+        cache.ensureCountryCacheLoaded();
+        QCOMPARE(rebuilds(log, Countries), 1);
+        QCOMPARE(cache.countryCount(), 4u);
+    }
+    LogCapture log;
+    Iso3166Cache cache;
+    cache.ensureCountryCacheLoaded();
+    QCOMPARE(rebuilds(log, Countries), 0);
+    QCOMPARE(cache.countryCount(), 4u);
+}
+
+void tst_LyIsoCodeCache::jsonFromPackage()
+{
+    // The system's JSON is there, but a package that ships its own wins, read through
+    // the packaged-asset layer as on Android; without the package the system's serves.
+    writeFixtures();
+    const QString package = m_root->path() + QLatin1String("/package");
+    QVERIFY(writeFile(package + QLatin1String("/share/iso-codes/json/iso_3166-1.json"),
+                      R"({"3166-1": [{"alpha_2": "PK", "alpha_3": "PKG", "name": "Packageland"}]})"));
+    LyPackagedAssets::setHostPackage(package);
+    {
+        Iso3166Cache cache;
+        cache.ensureCountryCacheLoaded();
+        QCOMPARE(cache.countryCount(), 1u);
+        QCOMPARE(cache.countryName(0), "Packageland");
+    }
+    // A package without the JSON leaves the system's data in charge.
+    LyPackagedAssets::setHostPackage(m_root->path() + QLatin1String("/empty-package"));
+    QVERIFY(QDir().mkpath(m_root->path() + QLatin1String("/empty-package")));
+    QVERIFY(QFile::remove(cachePath(Countries)));
+    {
+        Iso3166Cache cache;
+        cache.ensureCountryCacheLoaded();
+        QCOMPARE(cache.countryCount(), 4u);
+    }
+    LyPackagedAssets::setHostPackage(QString());
 }
 
 void tst_LyIsoCodeCache::concurrentFirstUse()
