@@ -95,7 +95,9 @@ function(lyi18n_extract_messages target)
         list(APPEND _sources "${_rel}")
     endforeach()
     get_filename_component(_output "${ARG_OUTPUT}" ABSOLUTE)
+    get_filename_component(_output_dir "${_output}" DIRECTORY)
     add_custom_target(${target}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${_output_dir}
         COMMAND ${XGETTEXT_EXECUTABLE} --language=C++ --from-code=UTF-8 ${_keywords}
                 --add-comments=TRANSLATORS: --add-location=file
                 --package-name=${ARG_PACKAGE_NAME} --package-version=${ARG_PACKAGE_VERSION}
