@@ -192,15 +192,20 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
         modified = formatter(languages, name, attributes, content, tagPath, format);
 
     // Relaxed: a translation may drop or add placeholders, and emphasis with strong
-    // supplies an attribute value its pattern never uses.
-    LyLocalizedString message = pattern->relaxSubs();
-    if (message.isEmpty())
+    // supplies an attribute value its pattern never uses. Substituted texts are
+    // rendered text already, so the markup of the pattern is not rendered again.
+    // Patterns registered through the setup are stored that way.
+    if (pattern->isEmpty())
         return modified;
-    message = message.subs(modified);
-    const QStringList order = argumentOrders.value(key).value(format);
-    for (const QString &attribute : order)
-        message = message.subs(attributes.value(attribute));
-    return message.ignoreMarkup().toString(languages);
+    const LyLocalizedStringPrivate::MessageData &data = LyLocalizedStringPrivate::data(*pattern);
+    LyLocalizedString message =
+        data.relaxedSubs && !data.markupAware ? pattern->subs(modified) : pattern->relaxSubs().ignoreMarkup().subs(modified);
+    const auto order = argumentOrders.constFind(key);
+    if (order != argumentOrders.constEnd()) {
+        for (const QString &attribute : order->value(format))
+            message = message.subs(attributes.value(attribute));
+    }
+    return message.toString(languages);
 }
 
 QString formatShortcut(const QStringList &languages, const QString &tagName, const QHash<QString, QString> &attributes,

@@ -5,6 +5,7 @@
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"
 
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -530,6 +531,8 @@ LyuitRenderer::LyuitRenderer(const QString &language)
 {
 }
 
+LyuitRenderer::~LyuitRenderer() = default;
+
 QString LyuitRenderer::render(const QByteArray &domain, const QString &context, const QString &text,
                               Lyuit::VisualFormat format) const
 {
@@ -554,7 +557,25 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     const QString wrapped = QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</")
         + top + QLatin1Char('>');
 
-    QXmlStreamReader reader(wrapped);
+    std::unique_ptr<QXmlStreamReader> ownReader;
+    QXmlStreamReader *readerInUse;
+    if (readerBusy) {
+        ownReader = std::make_unique<QXmlStreamReader>();
+        readerInUse = ownReader.get();
+    } else {
+        if (!this->reader)
+            this->reader = std::make_unique<QXmlStreamReader>();
+        readerInUse = this->reader.get();
+        readerBusy = true;
+    }
+    // Frees the shared reader on every way out.
+    const auto release = qScopeGuard([this, readerInUse] {
+        if (readerInUse == this->reader.get())
+            readerBusy = false;
+    });
+    QXmlStreamReader &reader = *readerInUse;
+    reader.clear();
+    reader.addData(wrapped);
     // Prefixed names are kept as written instead of being checked against namespaces.
     reader.setNamespaceProcessing(false);
     reader.setEntityResolver(&LyuitSharedData::instance().entityResolver);

@@ -11,7 +11,10 @@
 
 #include "lylocalizedstring_p.h"
 
+#include <memory>
+
 class LyuitSetupPrivate;
+class QXmlStreamReader;
 
 /*!
     \internal
@@ -27,6 +30,8 @@ class LYI18N_AUTOTEST_EXPORT LyuitRenderer
 {
 public:
     explicit LyuitRenderer(const QString &language);
+    ~LyuitRenderer();
+    Q_DISABLE_COPY(LyuitRenderer)
 
     QString render(const QByteArray &domain, const QString &context, const QString &text,
                    Lyuit::VisualFormat format) const;
@@ -40,6 +45,11 @@ private:
     // Handed to every pattern, delimiter and key-name message. Always empty, so they
     // are resolved in the process-wide languages.
     QStringList languages;
+    // One reader reused from rendering to rendering: building a reader costs as much
+    // as reading a short message with it. A formatting function that renders markup
+    // itself gets a reader of its own.
+    mutable std::unique_ptr<QXmlStreamReader> reader;
+    mutable bool readerBusy = false;
 };
 
 /*!

@@ -29,7 +29,9 @@ void LyuitSetup::setTagPattern(const QString &tag, const QStringList &attributeN
 
     const QString key = attributeKey(names);
     def->argumentOrders[key][format] = names;
-    def->patternsByKey[key][format] = pattern;
+    // Stored ready for rendering (relaxed substitution, markup ignored), which every
+    // rendering would otherwise do to a fresh copy.
+    def->patternsByKey[key][format] = pattern.relaxSubs().ignoreMarkup();
     def->formattersByKey[key][format] = formatter;
     def->newlinesBefore = newlinesBefore;
 }

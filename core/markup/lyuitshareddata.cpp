@@ -71,16 +71,8 @@ LyuitSharedData::LyuitSharedData()
         formatNames.insert(format, QLatin1String(name));
     }
 
-    // Delimiters and key names are messages of the library's own catalog, written out
-    // as calls so that message extraction finds them. The terminal format shares the
-    // plain message.
-    shortcutDelimiters.insert(Lyuit::FormatPlain, lyi18ndc(ownDomain, "shortcut-key-delimiter/plain", "+"));
-    shortcutDelimiters.insert(Lyuit::FormatTerm, shortcutDelimiters.value(Lyuit::FormatPlain));
-    shortcutDelimiters.insert(Lyuit::FormatRich, lyi18ndc(ownDomain, "shortcut-key-delimiter/rich", "+"));
-    pathDelimiters.insert(Lyuit::FormatPlain, lyi18ndc(ownDomain, "gui-path-delimiter/plain", "→"));
-    pathDelimiters.insert(Lyuit::FormatTerm, pathDelimiters.value(Lyuit::FormatPlain));
-    pathDelimiters.insert(Lyuit::FormatRich, lyi18ndc(ownDomain, "gui-path-delimiter/rich", "→"));
-
+    // Key names and delimiters are messages of the library's own catalog, written out
+    // as calls so that message extraction finds them.
     const LyLocalizedString keys[] = {
         lyi18ndc(ownDomain, "keyboard-key-name", "Alt"),
         lyi18ndc(ownDomain, "keyboard-key-name", "AltGr"),
@@ -135,6 +127,14 @@ LyuitSharedData::LyuitSharedData()
     };
     for (const LyLocalizedString &key : keys)
         keyLabels.insert(QString::fromUtf8(key.untranslatedText()).trimmed().toLower(), key);
+
+    // The terminal format shares the plain delimiter message.
+    shortcutDelimiters.insert(Lyuit::FormatPlain, lyi18ndc(ownDomain, "shortcut-key-delimiter/plain", "+"));
+    shortcutDelimiters.insert(Lyuit::FormatTerm, shortcutDelimiters.value(Lyuit::FormatPlain));
+    shortcutDelimiters.insert(Lyuit::FormatRich, lyi18ndc(ownDomain, "shortcut-key-delimiter/rich", "+"));
+    pathDelimiters.insert(Lyuit::FormatPlain, lyi18ndc(ownDomain, "gui-path-delimiter/plain", "→"));
+    pathDelimiters.insert(Lyuit::FormatTerm, pathDelimiters.value(Lyuit::FormatPlain));
+    pathDelimiters.insert(Lyuit::FormatRich, lyi18ndc(ownDomain, "gui-path-delimiter/rich", "→"));
 }
 
 LyuitSharedData::~LyuitSharedData()
