@@ -1,43 +1,302 @@
 #include "lycountry.h"
 #include "lycountrysubdivision.h"
 #include "lytimezone.h"
+#include "lyzonedata_p.h"
+#include "lyzonelookup_p.h"
 
-// Time zones and the coordinate lookup. Until the zone tables are in, no country or
-// subdivision has a zone and no coordinate is known.
+#include <QByteArray>
+#include <QTimeZone>
+#include <QtEndian>
+
+// Time zones and the coordinate lookup, answered from the constant tables compiled into
+// the library. Nothing here touches the ISO code cache; the tables use its key
+// encodings only. Every record is read unaligned and little-endian, and every offset
+// or index taken from one record is checked against the counts the tables declare
+// before it is used to reach another.
+
+namespace
+{
+constexpr int countryZoneRecordSize = 4;     // {u16 alpha-2 key, u16 zone offset}
+constexpr int subdivisionZoneRecordSize = 6; // {u32 subdivision key, u16 zone offset}
+constexpr int propertyRecordSize = 6;        // {u32 zone offset | part << 16, u16 country}
+constexpr int indexRecordSize = 5;           // {u32 cell code | property bits 8-11 << 28, u8}
+
+constexpr float minLatitude = -60.0f;
+constexpr float maxLatitude = 80.0f;
+constexpr float minLongitude = -180.0f;
+constexpr float maxLongitude = 180.0f;
+constexpr float gridSize = 2048.0f;
+constexpr quint32 lastCell = 2047;
+constexpr quint32 cellCodeMask = 0x3FFFFF;
+
+// The one zone that Qt attributes to a country although it serves several.
+constexpr char sharedZone[] = "Asia/Bangkok";
+
+inline quint16 readU16(const uchar *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+
+inline quint32 readU32(const uchar *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+inline quint64 noDataValue()
+{
+    return LyZoneData::noZoneOffset;
+}
+
+inline quint16 zoneOffsetOf(quint64 value)
+{
+    return quint16(value);
+}
+
+inline quint32 subdivisionKeyOf(quint64 value)
+{
+    return quint32(value >> 16);
+}
+
+inline quint16 countryKeyOf(quint64 value)
+{
+    return quint16(value >> 32);
+}
+
+// Null past the end of the name table; the table ends with a NUL, so every offset
+// below its size reads as a terminated string.
+inline const char *zoneNameAt(quint16 offset)
+{
+    return offset < LyZoneData::zoneNamesSize ? LyZoneData::zoneNames + offset : nullptr;
+}
+
+// Index of the first of `count` records whose key is not below `key`.
+template<typename Key, typename KeyOf>
+quint32 lowerBound(const uchar *table, quint32 count, int recordSize, Key key, KeyOf keyOf)
+{
+    quint32 first = 0;
+    quint32 length = count;
+    while (length > 0) {
+        const quint32 half = length / 2;
+        if (keyOf(table + qsizetype(first + half) * recordSize) < key) {
+            first += half + 1;
+            length -= half + 1;
+        } else {
+            length = half;
+        }
+    }
+    return first;
+}
+
+inline quint32 subdivisionKeyAt(const uchar *record)
+{
+    return readU32(record);
+}
+
+inline const uchar *subdivisionZoneRecord(quint32 index)
+{
+    return LyZoneData::subdivisionZones + qsizetype(index) * subdivisionZoneRecordSize;
+}
+
+// Spreads the 11 bits of v to the even bit positions 0, 2, ..., 20.
+inline quint32 spreadBits(quint32 v)
+{
+    v &= 0x7FF;
+    v = (v | (v << 8)) & 0x00FF00FF;
+    v = (v | (v << 4)) & 0x0F0F0F0F;
+    v = (v | (v << 2)) & 0x33333333;
+    v = (v | (v << 1)) & 0x55555555;
+    return v;
+}
+
+inline quint32 cellCodeAt(const uchar *record)
+{
+    return readU32(record) & cellCodeMask;
+}
+
+// The zone of a country that has exactly one; null for any other country.
+const char *singleZoneOf(quint16 countryKey)
+{
+    const quint32 count = LyZoneData::countryZoneCount;
+    const quint32 index = lowerBound(LyZoneData::countryZones, count, countryZoneRecordSize, countryKey, readU16);
+    if (index >= count)
+        return nullptr;
+    const uchar *record = LyZoneData::countryZones + qsizetype(index) * countryZoneRecordSize;
+    return readU16(record) == countryKey ? zoneNameAt(readU16(record + 2)) : nullptr;
+}
+
+inline const uchar *indexRecord(quint32 index)
+{
+    return LyZoneData::spatialIndex + qsizetype(index) * indexRecordSize;
+}
+
+inline quint32 propertyIndexAt(const uchar *record)
+{
+    return ((readU32(record) >> 28) << 8) | record[4];
+}
+
+inline quint64 propertyValue(quint32 index)
+{
+    if (index >= LyZoneData::spatialPropertyCount)
+        return noDataValue();
+    const uchar *record = LyZoneData::spatialProperties + qsizetype(index) * propertyRecordSize;
+    return quint64(readU32(record)) | (quint64(readU16(record + 4)) << 32);
+}
+
+quint64 spatialValue(float latitude, float longitude)
+{
+    // Negated so that a NaN, which fails every comparison, is turned away too.
+    if (!(latitude >= minLatitude && latitude < maxLatitude) || !(longitude >= minLongitude && longitude < maxLongitude))
+        return noDataValue();
+
+    // Single precision on purpose: the generator placed the cells with the same
+    // arithmetic. Just below the upper bounds the sum rounds up to the full span, so the
+    // scaled value can reach 2048; that point belongs to the last row or column, not to
+    // the first one, where the unused bit 11 would put it.
+    const float y = (latitude - minLatitude) / (maxLatitude - minLatitude);
+    const float x = (longitude - minLongitude) / (maxLongitude - minLongitude);
+    const quint32 row = qMin(quint32(y * gridSize), lastCell);
+    const quint32 column = qMin(quint32(x * gridSize), lastCell);
+    // Z-order: row bits in the odd positions, column bits in the even ones.
+    const quint32 cell = (spreadBits(row) << 1) | spreadBits(column);
+
+    // Upper bound: the number of records whose run starts at or before the cell. The
+    // loop has a fixed trip count for a given table and no data-dependent branch.
+    const quint32 count = LyZoneData::spatialIndexCount;
+    if (count == 0)
+        return noDataValue();
+    const uchar *base = LyZoneData::spatialIndex;
+    quint32 length = count;
+    while (length > 1) {
+        const quint32 half = length / 2;
+        base = cellCodeAt(base + qsizetype(half) * indexRecordSize) <= cell ? base + qsizetype(half) * indexRecordSize : base;
+        length -= half;
+    }
+    const bool covered = cellCodeAt(base) <= cell;
+    if (!covered)
+        return noDataValue(); // before the first run
+    // `base` is the last record whose run starts at or before the cell.
+    return propertyValue(propertyIndexAt(base));
+}
+} // namespace
+
+quint64 LyZoneLookup::valueAt(float latitude, float longitude)
+{
+    return spatialValue(latitude, longitude);
+}
+
+quint32 LyZoneLookup::propertyCount()
+{
+    return LyZoneData::spatialPropertyCount;
+}
+
+quint64 LyZoneLookup::propertyAt(quint32 index)
+{
+    return propertyValue(index);
+}
+
+quint32 LyZoneLookup::indexCount()
+{
+    return LyZoneData::spatialIndexCount;
+}
+
+quint32 LyZoneLookup::indexCellCode(quint32 index)
+{
+    return index < LyZoneData::spatialIndexCount ? cellCodeAt(indexRecord(index)) : 0;
+}
+
+quint32 LyZoneLookup::indexProperty(quint32 index)
+{
+    return index < LyZoneData::spatialIndexCount ? propertyIndexAt(indexRecord(index)) : 0;
+}
+
+const char *LyZoneLookup::zoneName(quint16 offset)
+{
+    return zoneNameAt(offset);
+}
+
+quint16 LyZoneLookup::noZoneOffset()
+{
+    return LyZoneData::noZoneOffset;
+}
 
 QList<const char *> LyCountry::timeZoneIds() const
 {
-    return QList<const char *>();
+    QList<const char *> result;
+    if (!m_key)
+        return result;
+
+    // A country with a single zone has one record in the country table and none in the
+    // subdivision table.
+    if (const char *zone = singleZoneOf(m_key)) {
+        result.append(zone);
+        return result;
+    }
+
+    // Otherwise the union of its subdivisions' zones, first appearance first. Each name
+    // occurs once in the name table, so comparing pointers compares names.
+    const quint32 count = LyZoneData::subdivisionZoneCount;
+    const quint32 countryKey = m_key;
+    const quint32 first = lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize,
+                                     countryKey << 16, subdivisionKeyAt);
+    for (quint32 i = first; i < count && (subdivisionKeyAt(subdivisionZoneRecord(i)) >> 16) == countryKey; ++i) {
+        const char *zone = zoneNameAt(readU16(subdivisionZoneRecord(i) + 4));
+        if (zone && !result.contains(zone))
+            result.append(zone);
+    }
+    return result;
 }
 
 LyCountry LyCountry::fromLocation(float latitude, float longitude)
 {
-    Q_UNUSED(latitude);
-    Q_UNUSED(longitude);
-    return LyCountry();
+    return LyCountry(countryKeyOf(spatialValue(latitude, longitude)));
 }
 
 QList<const char *> LyCountrySubdivision::timeZoneIds() const
 {
-    return QList<const char *>();
+    QList<const char *> result;
+    if (!m_key)
+        return result;
+
+    const quint32 count = LyZoneData::subdivisionZoneCount;
+    const quint32 first = lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize, m_key,
+                                     subdivisionKeyAt);
+    quint32 end = first;
+    while (end < count && subdivisionKeyAt(subdivisionZoneRecord(end)) == m_key)
+        ++end;
+    if (end > first) {
+        // In the generator's order, most area first.
+        result.reserve(qsizetype(end - first));
+        for (quint32 i = first; i < end; ++i) {
+            if (const char *zone = zoneNameAt(readU16(subdivisionZoneRecord(i) + 4)))
+                result.append(zone);
+        }
+        return result;
+    }
+
+    // No records of its own: a subdivision of a single-zone country has that zone; one of
+    // a country with several zones has none that can be told.
+    if (const char *zone = singleZoneOf(quint16(m_key >> 16)))
+        result.append(zone);
+    return result;
 }
 
 LyCountrySubdivision LyCountrySubdivision::fromLocation(float latitude, float longitude)
 {
-    Q_UNUSED(latitude);
-    Q_UNUSED(longitude);
-    return LyCountrySubdivision();
+    const quint32 key = subdivisionKeyOf(spatialValue(latitude, longitude));
+    return (key & 0xFFFF) ? LyCountrySubdivision(key) : LyCountrySubdivision();
 }
 
 const char *LyTimeZone::fromLocation(float latitude, float longitude)
 {
-    Q_UNUSED(latitude);
-    Q_UNUSED(longitude);
-    return "";
+    const char *zone = zoneNameAt(zoneOffsetOf(spatialValue(latitude, longitude)));
+    return zone ? zone : "";
 }
 
 LyCountry LyTimeZone::country(const char *ianaId)
 {
-    Q_UNUSED(ianaId);
-    return LyCountry();
+    if (!ianaId || !*ianaId || qstrcmp(ianaId, sharedZone) == 0)
+        return LyCountry();
+    // An identifier Qt does not know makes an invalid zone, whose territory is
+    // AnyTerritory, which has no code and so gives an invalid country.
+    return LyCountry::fromQLocale(QTimeZone(QByteArray(ianaId)).territory());
 }

@@ -1,0 +1,47 @@
+#ifndef LYZONELOOKUP_P_H
+#define LYZONELOOKUP_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the LyI18n API. It may change from version to version
+// without notice, or even be removed.
+//
+
+#include "lyisocodecache_p.h" // LYI18NLOCALEDATA_AUTOTEST_EXPORT
+
+#include <QtGlobal>
+
+/*
+    The coordinate lookup over the compiled-in zone tables (lyzonedata_p.h).
+
+    A looked-up value is the 48-bit spatial property found at a coordinate:
+      bits  0-15   zone name offset (the no-zone offset: no single zone known)
+      bits 16-31   base-37 subdivision part (0 = none)
+      bits 32-47   alpha-2 country key (0 = none)
+    The no-data value is the no-zone offset alone.
+*/
+namespace LyZoneLookup
+{
+// The property at the coordinate; the no-data value outside latitude [-60, 80) and
+// longitude [-180, 180), for NaN, and before the first indexed cell.
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint64 valueAt(float latitude, float longitude);
+
+// The spatial property table, for checks over the whole data set.
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 propertyCount();
+// The no-data value for an index at or past propertyCount().
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint64 propertyAt(quint32 index);
+
+// The spatial index: the first cell code of each run and its property index.
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 indexCount();
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 indexCellCode(quint32 index);
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 indexProperty(quint32 index);
+
+// The name at a zone name offset (the empty string at the no-zone offset); null for an
+// offset past the end of the name table.
+LYI18NLOCALEDATA_AUTOTEST_EXPORT const char *zoneName(quint16 offset);
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint16 noZoneOffset();
+}
+
+#endif
