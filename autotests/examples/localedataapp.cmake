@@ -1,0 +1,12 @@
+# The locale-data example: its executable run headless, and its page loaded and clicked
+# in the test process. The iso-codes data is the system's; the cache is private.
+if(TARGET lyi18n-localedataapp)
+    lyi18n_add_test(tst_localedataapp SOURCES tst_localedataapp.cpp
+        LIBRARIES Qt6::Gui Qt6::Qml Qt6::Quick
+        ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/localedataapp-cache;XDG_DATA_DIRS=/usr/share")
+    add_dependencies(tst_localedataapp lyi18n-localedataapp)
+    target_compile_definitions(tst_localedataapp PRIVATE
+        LYTEST_LOCALEDATAAPP="$<TARGET_FILE:lyi18n-localedataapp>"
+        LYTEST_LOCALEDATAAPP_QML="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_EXAMPLE_QML_FILE>"
+        LYTEST_QML_IMPORT_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_QML_IMPORT_DIR>")
+endif()

@@ -1,0 +1,227 @@
+#include "lytestutil.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using Texts = QHash<QString, QString>;
+
+// The locale-data example headless: its executable with the choices given on the command
+// line, and its page driven the way a user would, with clicks on the map and the button.
+class tst_LocaleDataApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void commandLine_data();
+    void commandLine();
+
+    void pickCountry();
+    void clickMap_data();
+    void clickMap();
+    void typeCoordinate_data();
+    void typeCoordinate();
+
+private:
+    QString text(const char *objectName) const;
+    void click(QQuickItem *item, QPointF position);
+
+    LogCapture *m_log = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void tst_LocaleDataApp::initTestCase()
+{
+    m_log = new LogCapture;
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral(LYTEST_QML_IMPORT_DIR));
+    m_engine->load(QUrl::fromLocalFile(QStringLiteral(LYTEST_LOCALEDATAAPP_QML)));
+    QVERIFY2(!m_engine->rootObjects().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('\n'))));
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void tst_LocaleDataApp::cleanupTestCase()
+{
+    // QML errors (a failed binding, a missing id) name the page.
+    QStringList pageMessages;
+    const QStringList texts = m_log->texts();
+    for (const QString &text : texts) {
+        if (text.contains(QLatin1String("Main.qml")))
+            pageMessages.append(text);
+    }
+    m_engine.reset();
+    delete m_log;
+    QCOMPARE(pageMessages, QStringList());
+}
+
+QString tst_LocaleDataApp::text(const char *objectName) const
+{
+    QObject *object = m_window->findChild<QObject *>(QLatin1String(objectName));
+    return object ? object->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(objectName));
+}
+
+void tst_LocaleDataApp::click(QQuickItem *item, QPointF position)
+{
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(position).toPoint());
+}
+
+void tst_LocaleDataApp::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Texts>("expected");
+
+    QTest::newRow("Germany, Berlin") << QStringList{QStringLiteral("--country"), QStringLiteral("de"), QStringLiteral("--location"),
+                                                    QStringLiteral("52.52,13.405")}
+                                     << Texts{
+                                            {QStringLiteral("countryBox"), QStringLiteral("DE  Germany")},
+                                            {QStringLiteral("flag"), QStringLiteral("\U0001F1E9\U0001F1EA")},
+                                            {QStringLiteral("codes"), QStringLiteral("DE / DEU")},
+                                            {QStringLiteral("currency"), QStringLiteral("Currency: EUR")},
+                                            {QStringLiteral("zones"), QStringLiteral("Time zones: Europe/Berlin")},
+                                            {QStringLiteral("subdivisionCount"), QStringLiteral("16 subdivisions")},
+                                            {QStringLiteral("pointZone"), QStringLiteral("Europe/Berlin")},
+                                            {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Germany")},
+                                            {QStringLiteral("pointSubdivision"), QStringLiteral("DE-BE Berlin")},
+                                        };
+    // Names follow the chosen language; the open sea has neither zone nor country.
+    QTest::newRow("French, open sea") << QStringList{QStringLiteral("--language"), QStringLiteral("fr"), QStringLiteral("--country"),
+                                                     QStringLiteral("DE"), QStringLiteral("--location"), QStringLiteral("30,-40")}
+                                      << Texts{
+                                             {QStringLiteral("countryBox"), QStringLiteral("DE  Allemagne")},
+                                             {QStringLiteral("pointZone"), QStringLiteral("no single time zone")},
+                                             {QStringLiteral("pointCountry"), QStringLiteral("no country")},
+                                             {QStringLiteral("pointSubdivision"), QString()},
+                                         };
+    QTest::newRow("no choice") << QStringList()
+                               << Texts{
+                                      {QStringLiteral("window"), QStringLiteral("Countries and time zones")},
+                                      {QStringLiteral("countryBox"), QStringLiteral("AD  Andorra")},
+                                      {QStringLiteral("pointZone"), QString()},
+                                  };
+}
+
+void tst_LocaleDataApp::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Texts, expected);
+
+    QProcess app;
+    app.start(QStringLiteral(LYTEST_LOCALEDATAAPP), arguments << QStringLiteral("--dump"));
+    QVERIFY(app.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(app.readAllStandardError());
+    QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("qrc:/")), qPrintable(errors));
+
+    Texts shown;
+    const QStringList lines = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            shown.insert(line.left(tab), line.mid(tab + 1));
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(shown.value(it.key(), QStringLiteral("<missing>")), it.value());
+}
+
+void tst_LocaleDataApp::pickCountry()
+{
+    QObject *box = m_window->findChild<QObject *>(QStringLiteral("countryBox"));
+    QVERIFY(box);
+    QCOMPARE(box->property("count").toInt(), 249);
+    int australia = -1;
+    QVERIFY(QMetaObject::invokeMethod(box, "find", Q_RETURN_ARG(int, australia), Q_ARG(QString, QStringLiteral("AU  Australia"))));
+    QVERIFY(australia > 0);
+
+    QVERIFY(QQmlProperty::write(box, QStringLiteral("currentIndex"), australia));
+    QCOMPARE(text("flag"), QStringLiteral("\U0001F1E6\U0001F1FA"));
+    QCOMPARE(text("currency"), QStringLiteral("Currency: AUD"));
+    QVERIFY2(text("zones").startsWith(QLatin1String("Time zones: Australia/Sydney, Australia/Broken_Hill, Australia/Lord_Howe, ")),
+             qPrintable(text("zones")));
+    QCOMPARE(text("subdivisionCount"), QStringLiteral("8 subdivisions"));
+    QObject *list = m_window->findChild<QObject *>(QStringLiteral("subdivisions"));
+    QVERIFY(list);
+    QCOMPARE(list->property("count").toInt(), 8);
+}
+
+void tst_LocaleDataApp::clickMap_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("country");
+
+    // Points well inside their zones: a click lands within a pixel, about half a degree.
+    QTest::newRow("Germany") << 51.0 << 10.5 << QStringLiteral("Europe/Berlin") << QStringLiteral("\U0001F1E9\U0001F1EA Germany");
+    QTest::newRow("Northern Territory") << -20.0 << 133.0 << QStringLiteral("Australia/Darwin")
+                                        << QStringLiteral("\U0001F1E6\U0001F1FA Australia");
+    QTest::newRow("Atlantic") << 30.0 << -40.0 << QStringLiteral("no single time zone") << QStringLiteral("no country");
+}
+
+void tst_LocaleDataApp::clickMap()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, zone);
+    QFETCH(QString, country);
+
+    auto *map = m_window->findChild<QQuickItem *>(QStringLiteral("map"));
+    QVERIFY(map);
+    QVERIFY(map->width() > 100 && map->height() > 50);
+    click(map, QPointF((longitude + 180) / 360 * map->width(), (90 - latitude) / 180 * map->height()));
+    QCOMPARE(text("pointZone"), zone);
+    QCOMPARE(text("pointCountry"), country);
+    // The click fills in the coordinate fields, near the point clicked.
+    QVERIFY(qAbs(text("latitudeField").toDouble() - latitude) < 1);
+    QVERIFY(qAbs(text("longitudeField").toDouble() - longitude) < 1);
+}
+
+void tst_LocaleDataApp::typeCoordinate_data()
+{
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("subdivision");
+
+    QTest::newRow("Broken Hill") << QStringLiteral("-31.95") << QStringLiteral("141.45") << QStringLiteral("Australia/Broken_Hill")
+                                 << QStringLiteral("AU-NSW New South Wales");
+    QTest::newRow("Munich") << QStringLiteral("48.137") << QStringLiteral("11.575") << QStringLiteral("Europe/Berlin")
+                            << QStringLiteral("DE-BY Bayern");
+    QTest::newRow("empty fields") << QString() << QString() << QStringLiteral("no single time zone") << QString();
+    QTest::newRow("not a number") << QStringLiteral("north") << QStringLiteral("13") << QStringLiteral("no single time zone")
+                                  << QString();
+    QTest::newRow("beyond the grid") << QStringLiteral("85") << QStringLiteral("13") << QStringLiteral("no single time zone")
+                                     << QString();
+}
+
+void tst_LocaleDataApp::typeCoordinate()
+{
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, zone);
+    QFETCH(QString, subdivision);
+
+    QObject *latitudeField = m_window->findChild<QObject *>(QStringLiteral("latitudeField"));
+    QObject *longitudeField = m_window->findChild<QObject *>(QStringLiteral("longitudeField"));
+    auto *button = m_window->findChild<QQuickItem *>(QStringLiteral("showButton"));
+    QVERIFY(latitudeField && longitudeField && button);
+    latitudeField->setProperty("text", latitude);
+    longitudeField->setProperty("text", longitude);
+    click(button, QPointF(button->width() / 2, button->height() / 2));
+    QCOMPARE(text("pointZone"), zone);
+    QCOMPARE(text("pointSubdivision"), subdivision);
+}
+
+QTEST_MAIN(tst_LocaleDataApp)
+#include "tst_localedataapp.moc"
