@@ -12,9 +12,11 @@ namespace Lyuit
 {
 /*!
     Target format of markup rendering. The values are part of the interface and are
-    only ever compared for equality.
+    only ever compared for equality. The underlying type is fixed so that any integer
+    is a valid value: one that names none of the formats renders like a format without
+    patterns.
 */
-enum VisualFormat {
+enum VisualFormat : int {
     FormatUndefined = 0, //!< take the format from the UI marker of the message context
     FormatPlain = 10,    //!< plain text
     FormatRich = 20,     //!< rich text (an HTML subset)

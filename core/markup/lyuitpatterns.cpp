@@ -41,21 +41,24 @@ void registerBuiltinMarkup(LyuitSetup &setup)
     const QStringList none;
     const QString top = QLatin1String(LyuitNames::internalTopTag);
 
-    // Structuring tags: the class first, then the patterns.
-    const char *const structuring[] = {LyuitNames::internalTopTag, "title", "subtitle", "para", "list", "item"};
-    for (const char *tag : structuring)
-        setup.setTagClass(QLatin1String(tag), Lyuit::StructuringClass);
+    // Structuring tags: each gets its class, then its patterns.
+    setup.setTagClass(top, Lyuit::StructuringClass);
     addRow(setup, top, none, lyi18ndc(ownDomain, "tag-format-pattern <> plain", "%1"),
            lyi18ndc(ownDomain, "tag-format-pattern <> rich", "%1"), nullptr, 0);
+    setup.setTagClass(QStringLiteral("title"), Lyuit::StructuringClass);
     addRow(setup, QStringLiteral("title"), none, lyi18ndc(ownDomain, "tag-format-pattern <title> plain", "== %1 =="),
            lyi18ndc(ownDomain, "tag-format-pattern <title> rich", "<h2>%1</h2>"), nullptr, 2);
+    setup.setTagClass(QStringLiteral("subtitle"), Lyuit::StructuringClass);
     addRow(setup, QStringLiteral("subtitle"), none,
            lyi18ndc(ownDomain, "tag-format-pattern <subtitle> plain", "~ %1 ~"),
            lyi18ndc(ownDomain, "tag-format-pattern <subtitle> rich", "<h3>%1</h3>"), nullptr, 2);
+    setup.setTagClass(QStringLiteral("para"), Lyuit::StructuringClass);
     addRow(setup, QStringLiteral("para"), none, lyi18ndc(ownDomain, "tag-format-pattern <para> plain", "%1"),
            lyi18ndc(ownDomain, "tag-format-pattern <para> rich", "<p>%1</p>"), nullptr, 2);
+    setup.setTagClass(QStringLiteral("list"), Lyuit::StructuringClass);
     addRow(setup, QStringLiteral("list"), none, lyi18ndc(ownDomain, "tag-format-pattern <list> plain", "%1"),
            lyi18ndc(ownDomain, "tag-format-pattern <list> rich", "<ul>%1</ul>"), nullptr, 1);
+    setup.setTagClass(QStringLiteral("item"), Lyuit::StructuringClass);
     addRow(setup, QStringLiteral("item"), none, lyi18ndc(ownDomain, "tag-format-pattern <item> plain", "  * %1"),
            lyi18ndc(ownDomain, "tag-format-pattern <item> rich", "<li>%1</li>"), nullptr, 1);
 

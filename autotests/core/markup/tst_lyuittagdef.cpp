@@ -172,6 +172,8 @@ void tst_LyuitTagDef::formatShortcut_data()
     ROW("key name looked up in lower case", "PGUP+f12", plain, "PgUp+F12");
     ROW("rich", "alt+tab", int(Lyuit::FormatRich), "Alt+Tab");
     ROW("terminal", "alt+tab", int(Lyuit::FormatTerm), "Alt+Tab");
+    // No delimiter message for the format: an empty one, which reports itself.
+    ROW("format without a delimiter", "alt+tab", 42, "AltTab");
 #undef ROW
 }
 
@@ -184,7 +186,10 @@ void tst_LyuitTagDef::formatShortcut()
     const LogCapture log;
     QCOMPARE(::formatShortcut({}, QStringLiteral("shortcut"), {}, content, {}, Lyuit::VisualFormat(format)),
              expected);
-    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(log.texts(), format == 42 ? QStringList{QStringLiteral("Trying to convert empty LyLocalizedString to QString.")}
+                                       : QStringList());
+    if (format == 42)
+        QCOMPARE(log.entries().constFirst().category, QStringLiteral("oru.i18n"));
 }
 
 void tst_LyuitTagDef::formatGuiPath_data()
