@@ -9,12 +9,6 @@ using LyuitNames::ownDomain;
 
 namespace
 {
-const QString &noAttributesKey()
-{
-    static const QString key = QStringLiteral("[]");
-    return key;
-}
-
 // One row of the built-in pattern table: the plain pattern also serves terminal text
 // unless the tag already has a terminal pattern for the attribute combination.
 void addRow(LyuitSetup &setup, const QString &tag, const QStringList &attributes, const LyLocalizedString &plain,
@@ -175,7 +169,7 @@ void registerBuiltinMarkup(LyuitSetup &setup)
 QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QString> &attributes,
                            const QString &content, const QStringList &tagPath, Lyuit::VisualFormat format) const
 {
-    const QString key = attributes.isEmpty() ? noAttributesKey() : attributeKey(attributes.keys());
+    const QString key = attributeKey(attributes.keys());
     const auto byKey = patternsByKey.constFind(key);
     if (byKey == patternsByKey.constEnd()) {
         qCWarning(LYUIT_LOG).noquote()

@@ -284,7 +284,7 @@ void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat 
     const LyuitTagDef &def = *setup.tagDefs.constFind(element.name);
     const QString text = out.mid(element.textStart);
     out.truncate(element.textStart);
-    const QString key = element.attributes.isEmpty() ? QStringLiteral("[]") : attributeKey(element.attributes.keys());
+    const QString key = attributeKey(element.attributes.keys());
     const bool formatter = def.formattersByKey.value(key).value(format) != nullptr;
     const QString output =
         def.apply(languages, element.attributes, text, formatter ? tagPath(stack, element) : QStringList(), format);

@@ -1,8 +1,10 @@
 #include "lyuitrenderer_p.h"
-#include "lyuitsetup.h"
+#include "lyuitsetup_p.h"
 
 #include "lytestutil.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -50,6 +52,48 @@ QString render(const QString &text, Lyuit::VisualFormat format, const QString &c
     return LyuitRenderer(QStringLiteral("en_US")).render(domain, context, text, format);
 }
 
+/*
+    The fallback as the regular expressions describe it, run by the regular expression
+    engine: elements closed by the nearest end tag of their name on the same line
+    (inverted greediness, no dot-matches-newline), their contents rendered by a nested
+    pass, then the empty elements of each pass. Slow, recursive and only for short
+    texts: the reference the renderer's own scan must agree with.
+*/
+QString referenceFallback(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup,
+                          bool outermost)
+{
+    static const QRegularExpression withContent(QStringLiteral("(<\\s*(\\w+)\\b([^>]*)>)(.*)(<\\s*/\\s*\\2\\s*>)"),
+                                                QRegularExpression::InvertedGreedinessOption);
+    static const QRegularExpression empty(QStringLiteral("<\\s*(\\w+)\\b([^>]*)/\\s*>"),
+                                          QRegularExpression::InvertedGreedinessOption);
+    const QStringList languages;
+    QString step1;
+    qsizetype pos = 0;
+    for (auto it = withContent.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        step1 += text.mid(pos, match.capturedStart() - pos);
+        const QString content = referenceFallback(match.captured(4), format, setup, false);
+        const auto def = setup.tagDefs.constFind(match.captured(2).toLower());
+        step1 += def != setup.tagDefs.constEnd() ? def->apply(languages, {}, content, {}, format)
+                                                 : match.captured(1) + content + match.captured(5);
+        pos = match.capturedEnd();
+    }
+    step1 += text.mid(pos);
+
+    QString step2;
+    pos = 0;
+    for (auto it = empty.globalMatch(step1); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        step2 += step1.mid(pos, match.capturedStart() - pos);
+        const auto def = setup.tagDefs.constFind(match.captured(1).toLower());
+        step2 += def != setup.tagDefs.constEnd() ? def->apply(languages, {}, QString(), {}, format) : match.captured(0);
+        pos = match.capturedEnd();
+    }
+    step2 += step1.mid(pos);
+    return outermost && format == Lyuit::FormatRich ? QStringLiteral("<html>") + step2 + QStringLiteral("</html>")
+                                                    : step2;
+}
+
 // Every warning of the rendering must be one of the markup warnings, in this order.
 void verifyWarnings(const LogCapture &log, const QStringList &expected)
 {
@@ -74,6 +118,7 @@ private Q_SLOTS:
     void characterReferences();
     void malformed_data();
     void malformed();
+    void fallbackAgreesWithRegularExpressions();
     void formatFromMarker_data();
     void formatFromMarker();
     void longMessageClipped();
@@ -312,6 +357,30 @@ void tst_LyuitRenderer::malformed()
         const LogCapture log;
         QCOMPARE(::render(text, Lyuit::FormatRich), rich);
         verifyWarnings(log, warnings);
+    }
+}
+
+void tst_LyuitRenderer::fallbackAgreesWithRegularExpressions()
+{
+    // Random texts from pieces that make elements, near misses and line breaks, each
+    // starting with an invalid character reference so that the parse always fails.
+    const char *const pieces[] = {"<para>", "</para>", "<emphasis>", "</emphasis>", "<Emphasis>", "</ emphasis >",
+                                  "<b>", "</b>", "<b x='1'>", "<nl/>", "< nl / >", "<b/>", "<nl>", "</nl>", "<filename>",
+                                  "</filename>", "<a", ">", "/", "/>", " ", "\n", "x", "y z", "<", "</", "<1>", "</1>"};
+    const LyuitSetupPrivate &setup = LyuitSetupPrivate::get(Lyuit::setupForDomain(domain));
+    QRandomGenerator random(20240229);
+    const LogCapture log;
+    for (int round = 0; round < 3000; ++round) {
+        QString text = QStringLiteral("&#0;");
+        const int count = random.bounded(1, 14);
+        for (int i = 0; i < count; ++i)
+            text += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+        for (const Lyuit::VisualFormat format : {Lyuit::FormatPlain, Lyuit::FormatRich}) {
+            const QString expected = referenceFallback(text, format, setup, true);
+            if (::render(text, format) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 (format %2): %3 instead of %4")
+                                     .arg(text, QString::number(format), ::render(text, format), expected)));
+        }
     }
 }
 
