@@ -134,6 +134,55 @@ inline quint32 propertyIndexAt(const uchar *record)
     return ((readU32(record) >> 28) << 8) | record[4];
 }
 
+// The run search over all records costs a cache miss at nearly every step; it is
+// narrowed by this table, built once on first use, of one 32-bit entry per aligned
+// block of 64 consecutive cell codes (a square of 8 x 8 cells):
+//   bit 31 set     the whole block lies in one run: bits 0-11 its property index, or
+//                  bit 30 set when the block lies before the first run (no data);
+//   bit 31 clear   bits 0-22 the index of the first record whose run starts in the
+//                  block, bits 23-29 the number of such records (1 to 64).
+// A cell of a mixed block lies in one of the runs starting in its block, or in the run
+// before them. The answers are the same as those of a search over all records.
+constexpr int blockShift = 6;
+constexpr quint32 blockCount = (cellCodeMask + 1) >> blockShift;
+constexpr quint32 wholeBlock = 0x80000000;
+constexpr quint32 beforeFirstRun = 0x40000000;
+constexpr quint32 firstRecordMask = 0x7FFFFF;
+constexpr int recordCountShift = 23;
+constexpr quint32 recordCountMask = 0x7F;
+constexpr quint32 propertyIndexMask = 0xFFF;
+
+struct RunBlocks {
+    quint32 entry[blockCount];
+
+    RunBlocks()
+    {
+        const quint32 count = LyZoneData::spatialIndexCount;
+        quint32 record = 0;
+        for (quint32 block = 0; block < blockCount; ++block) {
+            const quint32 start = block << blockShift;
+            const quint32 end = start + (1u << blockShift);
+            const quint32 first = record;
+            while (record < count && cellCodeAt(indexRecord(record)) < end)
+                ++record;
+            const quint32 runs = record - first;
+            if (runs == 0 || (runs == 1 && cellCodeAt(indexRecord(first)) == start)) {
+                const quint32 holder = runs ? first : first - 1; // first - 1 wraps when first is 0
+                entry[block] = wholeBlock
+                    | (runs == 0 && first == 0 ? beforeFirstRun : propertyIndexAt(indexRecord(holder)));
+            } else {
+                entry[block] = first | (runs << recordCountShift);
+            }
+        }
+    }
+};
+
+const RunBlocks &runBlocks()
+{
+    static const RunBlocks blocks;
+    return blocks;
+}
+
 inline quint64 propertyValue(quint32 index)
 {
     if (index >= LyZoneData::spatialPropertyCount)
@@ -159,23 +208,24 @@ quint64 spatialValue(float latitude, float longitude)
     // Z-order: row bits in the odd positions, column bits in the even ones.
     const quint32 cell = (spreadBits(row) << 1) | spreadBits(column);
 
-    // Upper bound: the number of records whose run starts at or before the cell. The
-    // loop has a fixed trip count for a given table and no data-dependent branch.
-    const quint32 count = LyZoneData::spatialIndexCount;
-    if (count == 0)
-        return noDataValue();
-    const uchar *base = LyZoneData::spatialIndex;
-    quint32 length = count;
-    while (length > 1) {
+    const quint32 entry = runBlocks().entry[cell >> blockShift];
+    if (entry & wholeBlock)
+        return (entry & beforeFirstRun) ? noDataValue() : propertyValue(entry & propertyIndexMask);
+
+    // Upper bound over the runs that start in the block: past the last record whose run
+    // starts at or before the cell. None of them there means the cell lies in the run
+    // before the block's first, if there is any.
+    const uchar *base = indexRecord(entry & firstRecordMask);
+    quint32 length = (entry >> recordCountShift) & recordCountMask;
+    while (length > 0) {
         const quint32 half = length / 2;
-        base = cellCodeAt(base + qsizetype(half) * indexRecordSize) <= cell ? base + qsizetype(half) * indexRecordSize : base;
-        length -= half;
+        const bool atOrBefore = cellCodeAt(base + qsizetype(half) * indexRecordSize) <= cell;
+        base = atOrBefore ? base + qsizetype(half + 1) * indexRecordSize : base;
+        length = atOrBefore ? length - half - 1 : half;
     }
-    const bool covered = cellCodeAt(base) <= cell;
-    if (!covered)
+    if (base == LyZoneData::spatialIndex)
         return noDataValue(); // before the first run
-    // `base` is the last record whose run starts at or before the cell.
-    return propertyValue(propertyIndexAt(base));
+    return propertyValue(propertyIndexAt(base - indexRecordSize));
 }
 } // namespace
 

@@ -62,7 +62,7 @@ private Q_SLOTS:
 
     void fromLocation_data();
     void fromLocation();
-    void runStartsAndEnds();
+    void everyCellAnswersItsRun();
     void zoneCountry_data();
     void zoneCountry();
     void countryZones_data();
@@ -159,32 +159,31 @@ void tst_LyTimeZone::fromLocation()
         QCOMPARE(foundSubdivision.country(), foundCountry);
 }
 
-// A run holds from its first cell up to the cell before the next run's first: the first
-// cell of a run must not answer with the run before it, nor the last cell with the next.
-void tst_LyTimeZone::runStartsAndEnds()
+// Every cell of the grid, in Z-order, answers the property of the run that holds it: the
+// last run starting at or before it, found here by walking the index alongside. This
+// pins both the cell code of a coordinate and the search, run starts and ends included.
+void tst_LyTimeZone::everyCellAnswersItsRun()
 {
-    const quint32 count = LyZoneLookup::indexCount();
-    QVERIFY(count > 1);
-    QList<quint32> records{0, 1, count - 1};
-    for (quint32 i = 997; i < count; i += 997)
-        records.append(i);
-
-    for (quint32 i : records) {
-        const quint32 first = LyZoneLookup::indexCellCode(i);
-        const quint64 property = LyZoneLookup::propertyAt(LyZoneLookup::indexProperty(i));
+    const quint32 runs = LyZoneLookup::indexCount();
+    QVERIFY(runs > 1);
+    quint32 next = 0; // the first run starting after the cell
+    for (quint32 cell = 0; cell < (1u << 22); ++cell) {
+        while (next < runs && LyZoneLookup::indexCellCode(next) <= cell)
+            ++next;
+        const quint64 expected = next == 0 ? quint64(LyZoneLookup::noZoneOffset())
+                                           : LyZoneLookup::propertyAt(LyZoneLookup::indexProperty(next - 1));
         float latitude;
         float longitude;
-        cellCentre(first, &latitude, &longitude);
-        QVERIFY2(LyZoneLookup::valueAt(latitude, longitude) == property,
-                 qPrintable(QStringLiteral("record %1, first cell %2").arg(i).arg(first)));
-
-        if (first == 0)
-            continue;
-        const quint64 before = i == 0 ? quint64(LyZoneLookup::noZoneOffset())
-                                      : LyZoneLookup::propertyAt(LyZoneLookup::indexProperty(i - 1));
-        cellCentre(first - 1, &latitude, &longitude);
-        QVERIFY2(LyZoneLookup::valueAt(latitude, longitude) == before,
-                 qPrintable(QStringLiteral("record %1, cell %2 before its run").arg(i).arg(first - 1)));
+        cellCentre(cell, &latitude, &longitude);
+        const quint64 found = LyZoneLookup::valueAt(latitude, longitude);
+        if (found != expected) {
+            QFAIL(qPrintable(QStringLiteral("cell %1 (%2, %3): %4 instead of %5")
+                                 .arg(cell)
+                                 .arg(double(latitude))
+                                 .arg(double(longitude))
+                                 .arg(found, 12, 16, QLatin1Char('0'))
+                                 .arg(expected, 12, 16, QLatin1Char('0'))));
+        }
     }
 }
 
