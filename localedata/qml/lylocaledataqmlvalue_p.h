@@ -20,7 +20,9 @@ class LyCountrySubdivision;
 // The singletons are gadgets without state, so an invokable cannot ask its value which
 // engine called it. Every engine that creates one of the singletons is remembered for
 // its thread (an engine runs its code on the thread it lives in), and results are made
-// by the most recently created engine of the calling thread that is still alive.
+// by the most recently created engine of the calling thread that is still alive. With
+// several engines on one thread that may be another engine than the caller; an engine
+// that receives a value type of another engine takes the value over as its own.
 namespace LyLocaleDataQml
 {
 // The engine's wrapping of a fresh singleton value; remembers the engine.

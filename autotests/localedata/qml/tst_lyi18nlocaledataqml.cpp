@@ -331,17 +331,20 @@ void tst_LyI18nLocaleDataQml::singlePrecisionCoordinates()
     evaluate();
 }
 
-// Results come from the engine that asks, also after another engine has come and gone.
+// Each engine gets usable values, while another engine lives and after it has gone.
 void tst_LyI18nLocaleDataQml::secondEngine()
 {
+    LogCapture log;
     {
         std::unique_ptr<QQmlEngine> engine(createEngine());
         QString errors;
         std::unique_ptr<QObject> root(createRoot(engine.get(), &errors));
         QVERIFY2(root, qPrintable(errors));
-        QCOMPARE(::evaluate(root.get(), QStringLiteral("Country.fromAlpha2('FR')")), QStringLiteral("country FR"));
+        QCOMPARE(::evaluate(root.get(), QStringLiteral("Country.fromAlpha2('FR').name")), QStringLiteral("\"France\""));
+        QCOMPARE(::evaluate(m_root.get(), QStringLiteral("Country.fromAlpha2('FR').name")), QStringLiteral("\"France\""));
     }
-    QCOMPARE(::evaluate(m_root.get(), QStringLiteral("Country.fromAlpha2('FR')")), QStringLiteral("country FR"));
+    QCOMPARE(::evaluate(m_root.get(), QStringLiteral("CountrySubdivision.fromCode('FR-01').parent")), QStringLiteral("subdivision FR-ARA"));
+    QCOMPARE(log.texts(), QStringList());
 }
 
 int main(int argc, char **argv)
