@@ -212,20 +212,22 @@ quint64 spatialValue(float latitude, float longitude)
     if (entry & wholeBlock)
         return (entry & beforeFirstRun) ? noDataValue() : propertyValue(entry & propertyIndexMask);
 
-    // Upper bound over the runs that start in the block: past the last record whose run
-    // starts at or before the cell. None of them there means the cell lies in the run
-    // before the block's first, if there is any.
-    const uchar *base = indexRecord(entry & firstRecordMask);
+    // The last run of the block starting at or before the cell, by halving without a
+    // data-dependent branch (the halves are a coin toss for the branch predictor); when
+    // none does, the cell lies in the run before the block's first, if there is one.
+    quint32 record = entry & firstRecordMask;
     quint32 length = (entry >> recordCountShift) & recordCountMask;
-    while (length > 0) {
+    while (length > 1) {
         const quint32 half = length / 2;
-        const bool atOrBefore = cellCodeAt(base + qsizetype(half) * indexRecordSize) <= cell;
-        base = atOrBefore ? base + qsizetype(half + 1) * indexRecordSize : base;
-        length = atOrBefore ? length - half - 1 : half;
+        record = cellCodeAt(indexRecord(record + half)) <= cell ? record + half : record;
+        length -= half;
     }
-    if (base == LyZoneData::spatialIndex)
-        return noDataValue(); // before the first run
-    return propertyValue(propertyIndexAt(base - indexRecordSize));
+    if (cellCodeAt(indexRecord(record)) > cell) {
+        if (record == 0)
+            return noDataValue(); // before the first run
+        --record;
+    }
+    return propertyValue(propertyIndexAt(indexRecord(record)));
 }
 } // namespace
 
