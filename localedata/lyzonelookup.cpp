@@ -136,20 +136,23 @@ inline quint32 propertyIndexAt(const uchar *record)
 
 // The run search over all records costs a cache miss at nearly every step; it is
 // narrowed by this table, built once on first use, of one 32-bit entry per aligned
-// block of 64 consecutive cell codes (a square of 8 x 8 cells):
+// block of 64 consecutive cell codes (a square of 8 x 8 cells; larger blocks measured
+// slower, smaller ones need a larger table):
 //   bit 31 set     the whole block lies in one run: bits 0-11 its property index, or
 //                  bit 30 set when the block lies before the first run (no data);
-//   bit 31 clear   bits 0-22 the index of the first record whose run starts in the
-//                  block, bits 23-29 the number of such records (1 to 64).
+//   bit 31 clear   bits 0-21 the index of the first record whose run starts in the
+//                  block (cell codes have 22 bits, so there are at most 2^22 records),
+//                  bits 22-30 the number of such records (1 to 64).
 // A cell of a mixed block lies in one of the runs starting in its block, or in the run
 // before them. The answers are the same as those of a search over all records.
 constexpr int blockShift = 6;
 constexpr quint32 blockCount = (cellCodeMask + 1) >> blockShift;
 constexpr quint32 wholeBlock = 0x80000000;
 constexpr quint32 beforeFirstRun = 0x40000000;
-constexpr quint32 firstRecordMask = 0x7FFFFF;
-constexpr int recordCountShift = 23;
-constexpr quint32 recordCountMask = 0x7F;
+constexpr quint32 firstRecordMask = 0x3FFFFF;
+constexpr int recordCountShift = 22;
+constexpr quint32 recordCountMask = 0x1FF;
+static_assert((1u << blockShift) <= recordCountMask, "a block's run count must fit its field");
 constexpr quint32 propertyIndexMask = 0xFFF;
 
 struct RunBlocks {
