@@ -303,6 +303,8 @@ void tst_LyTimeZone::propertiesAgreeWithZoneCountries()
     QCOMPARE(LyZoneLookup::propertyAt(0), quint64(LyZoneLookup::noZoneOffset()));
     QVERIFY(LyZoneLookup::zoneName(LyZoneLookup::noZoneOffset()));
     QCOMPARE(*LyZoneLookup::zoneName(LyZoneLookup::noZoneOffset()), '\0');
+    // The no-zone offset is the table's last byte, so every name ends inside the table.
+    QVERIFY(!LyZoneLookup::zoneName(LyZoneLookup::noZoneOffset() + 1));
 
     // Cells per property, to say how much of the map a faulty property covers.
     QList<quint32> cells(count, 0);
