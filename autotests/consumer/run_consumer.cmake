@@ -20,3 +20,8 @@ run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DC
 run(${CMAKE_COMMAND} --build "${WORK_DIR}")
 run("${WORK_DIR}/consumer" "${LOCALE_DIR}")
 message("${last_output}")
+# The installed tool finds the installed libraries by itself.
+run("${PREFIX}/bin/lyi18n" languages lyi18n-example --locale-dir "${LOCALE_DIR}")
+if(NOT last_output MATCHES "de\nen_US\n")
+    message(FATAL_ERROR "installed lyi18n answered: ${last_output}")
+endif()

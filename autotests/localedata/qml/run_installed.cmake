@@ -17,9 +17,8 @@ if(NOT EXISTS "${PREFIX}/${QML_DIR}")
 endif()
 
 set(ENV{LYTEST_QML_IMPORT_DIR} "${PREFIX}/${QML_DIR}")
-# The plug-in finds the locale-data library through its own run path; that library's
-# own dependencies come from the library path, as they would from a system directory.
-set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIB_DIR}")
+# The plug-in finds the locale-data library through its own run path, and that
+# library the core library beside it.
 execute_process(COMMAND "${TEST}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the QML test failed against the installed module (${rc})")
