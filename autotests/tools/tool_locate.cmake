@@ -1,39 +1,32 @@
 # lyi18n locate, and the zones line of lyi18n country, on the tables compiled into the
-# locale-data library and the system's iso-codes names. The ISO cache goes to a private
-# directory of the build tree.
+# locale-data library and the system's iso-codes names.
 if(TARGET LyI18nLocaleData)
-    function(lyi18n_add_locate_test name)
-        lyi18n_add_tool_test(${name} ${ARGN})
-        set_property(TEST tool_${name} APPEND PROPERTY ENVIRONMENT
-            "XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/locate-cache")
-    endfunction()
-
-    lyi18n_add_locate_test(locate_berlin
+    lyi18n_add_tool_test(locate_berlin
         ARGS locate 52.52 13.405
         EXPECT "^Time zone: +Europe/Berlin\nCountry: +DE  Germany\nSubdivision: +DE-BE  Berlin\n$")
     # Negative numbers are coordinates, not options, wherever the options stand.
-    lyi18n_add_locate_test(locate_south_french
+    lyi18n_add_tool_test(locate_south_french
         ARGS locate -33.87 151.21 --lang fr
         EXPECT "^Time zone: +Australia/Sydney\nCountry: +AU  Australie\nSubdivision: +AU-NSW  Nouvelle-Galles-du-Sud\n$")
-    lyi18n_add_locate_test(locate_json
+    lyi18n_add_tool_test(locate_json
         ARGS locate --json -l de -31.95 141.45
         EXPECT "^{\n    \"country\": {\n        \"alpha2\": \"AU\",\n        \"name\": \"Australien\"\n    },\n    \"latitude\": -31.95,\n    \"longitude\": 141.45,\n    \"subdivision\": {\n        \"code\": \"AU-NSW\",\n        \"name\": \"New South Wales\"\n    },\n    \"timeZone\": \"Australia/Broken_Hill\"\n}\n$")
-    lyi18n_add_locate_test(locate_open_sea_json
+    lyi18n_add_tool_test(locate_open_sea_json
         ARGS locate --json 30 -40
         EXPECT "\"country\": null,\n.*\"subdivision\": null,\n    \"timeZone\": null\n}\n$")
-    lyi18n_add_locate_test(locate_outside_grid
+    lyi18n_add_tool_test(locate_outside_grid
         ARGS locate 85 -40
         EXPECT "^Time zone: +\\(none\\)\nCountry: +\\(none\\)\nSubdivision: +\\(none\\)\n$")
-    lyi18n_add_locate_test(locate_not_a_number
+    lyi18n_add_tool_test(locate_not_a_number
         ARGS locate 52.52 east
         EXPECT "^locate: the longitude \"east\" is not a number\n$")
-    lyi18n_add_locate_test(locate_one_number
+    lyi18n_add_tool_test(locate_one_number
         ARGS locate 52.52
         EXPECT "^locate: expected a latitude and a longitude\n$")
-    lyi18n_add_locate_test(country_zones
+    lyi18n_add_tool_test(country_zones
         ARGS country AU
         EXPECT "\n  Time zones: +Australia/Sydney, Australia/Broken_Hill, Australia/Lord_Howe, ")
-    lyi18n_add_locate_test(country_zones_json
+    lyi18n_add_tool_test(country_zones_json
         ARGS country DE --json
         EXPECT "\n    \"timeZoneIds\": \\[\n        \"Europe/Berlin\"\n    \\]\n")
 endif()
