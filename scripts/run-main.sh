@@ -35,3 +35,26 @@ done
 echo
 echo "== Language fallback: Polish has no @info:status 'Open', so the walk goes on to German"
 "$tool" translate -d "$domain" --locale-dir "$locale" -l pl:de -c '@info:status' Open
+
+echo
+echo "== Semantic markup, rendered for a terminal, as plain text and as rich text"
+markup='<para>Press <shortcut>ctrl+s</shortcut> to save <filename>/tmp/a b</filename></para>'
+for format in term plain rich; do
+    printf '%-5s ' "$format"
+    "$tool" render "$markup" --format "$format"
+done
+printf 'de    '
+"$tool" translate --markup --format plain -d "$domain" --locale-dir "$locale" -l de -c @info \
+    -a /tmp/notes.txt 'Press <shortcut>Ctrl+S</shortcut> to save <filename>%1</filename>.'
+
+echo
+echo "== Countries and subdivisions from the iso-codes data, in French"
+{ "$tool" country DE --lang fr || true; } | head -8
+"$tool" subdivision FR-01 --lang fr
+
+echo
+echo "== The zone, country and subdivision at a coordinate"
+for point in "52.52 13.405" "-31.95 141.45" "30 -40"; do
+    echo "-- $point"
+    "$tool" locate $point --lang de
+done
