@@ -286,12 +286,7 @@ QList<LyCountrySubdivision> LyCountry::subdivisions() const
 
 QStringList LyCountry::timeZoneIdStrings() const
 {
-    QStringList result;
-    const QList<const char *> zones = timeZoneIds();
-    result.reserve(zones.size());
-    for (const char *zone : zones)
-        result.append(QString::fromUtf8(zone));
-    return result;
+    return zoneNameStrings(timeZoneIds());
 }
 
 LyCountry LyCountry::fromAlpha2(QStringView code)

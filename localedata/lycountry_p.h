@@ -18,4 +18,15 @@
 // order: the first non-empty code, unless a later locale says otherwise (then none).
 LYI18NLOCALEDATA_AUTOTEST_EXPORT QString agreedCurrencyCode(const QStringList &localeCodes, const QString &alpha2);
 
+// The zone names of a timeZoneIds() list as strings, order kept: what the gadgets'
+// timeZoneIds properties show.
+inline QStringList zoneNameStrings(const QList<const char *> &zones)
+{
+    QStringList result;
+    result.reserve(zones.size());
+    for (const char *zone : zones)
+        result.append(QString::fromUtf8(zone));
+    return result;
+}
+
 #endif

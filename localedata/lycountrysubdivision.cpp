@@ -1,5 +1,6 @@
 #include "lycountrysubdivision.h"
 
+#include "lycountry_p.h"
 #include "lyisocodecache_p.h"
 
 #include <LyLocalizedString>
@@ -134,12 +135,7 @@ QList<LyCountrySubdivision> LyCountrySubdivision::subdivisions() const
 
 QStringList LyCountrySubdivision::timeZoneIdStrings() const
 {
-    QStringList result;
-    const QList<const char *> zones = timeZoneIds();
-    result.reserve(zones.size());
-    for (const char *zone : zones)
-        result.append(QString::fromUtf8(zone));
-    return result;
+    return zoneNameStrings(timeZoneIds());
 }
 
 LyCountrySubdivision LyCountrySubdivision::fromCode(QStringView code)
