@@ -11,9 +11,11 @@ Outputs: localedata/generated/lyzonedata.cpp and ACCURACY.md beside it.
 
 How a cell gets its values: each grid cell is sampled at SS x SS points by GDAL's
 rasteriser (pixel centres). Per layer the share of the layer's covered samples
-that each feature takes is counted; a feature that holds at least the layer's
-threshold of them owns the cell, otherwise the cell says "not known here" for
-that layer. Cells no feature of a layer touches are empty for that layer.
+that each feature takes is counted. Cells are taken in order of their leading
+feature's share, highest first, while the wrong answers that this is expected to
+give stay within the layer's target less a margin; the leading feature owns a
+cell taken, and a cell not taken says "not known here" for that layer. Cells no
+feature of a layer touches are empty for that layer.
 """
 
 import argparse
@@ -38,8 +40,11 @@ GRID = 2048
 LAT_MIN, LAT_MAX = -60.0, 80.0
 LON_MIN, LON_MAX = -180.0, 180.0
 MAX_PROPERTIES = 4096
+UNKNOWN_TARGETS = {'zone': 0.03, 'country': 0.02, 'sub': 0.08}
+# What a merge of the property limit costs per unit of area, by the value it drops.
+MERGE_WEIGHT = {'subdivision': 1 / UNKNOWN_TARGETS['sub'], 'zone': 1 / UNKNOWN_TARGETS['zone'],
+                'country': 1 / UNKNOWN_TARGETS['country']}
 VANISH_PENALTY = 5
-ZONE_DROP_COST = 10
 NOTES = []   # extra lines for the report
 NOTES_RAW_LISTS = {}   # country -> zones owning cells there, before tzdata's check
 
@@ -192,184 +197,261 @@ def rasterise(path, attribute, ss, fid_burn=False):
     return ds
 
 
-def cell_statistics(zone_ds, admin_ds, ss, admin):
-    """Per cell and layer: the feature holding most of the layer's samples there,
-    its share of them and the layer's covered area; plus, for the zone lists, how
-    much of the leading country's (and subdivision's) samples the leading zone
-    takes, and the joint zone/country and zone/subdivision areas everywhere."""
-    countries = sorted({c for c in admin.country if c})
-    subdivisions = sorted({s for s in admin.subdivision if s})
-    country_id = {c: i + 1 for i, c in enumerate(countries)}
-    sub_id = {s: i + 1 for i, s in enumerate(subdivisions)}
-    f_country = np.array([0] + [country_id.get(c, 0) for c in admin.country[1:]], dtype=np.int64)
-    f_sub = np.array([0] + [sub_id.get(s, 0) for s in admin.subdivision[1:]], dtype=np.int64)
+def gather_cells(zone_ds, admin_ds, ss):
+    """How many samples of each cell fall in each (zone, admin-1 feature) pair.
 
-    n_cells = GRID * GRID
-    c = {}
-    for name in ('zone', 'country', 'sub'):
-        c[name] = np.zeros(n_cells, dtype=np.int32)          # leading feature id
-        c[name + '_share'] = np.zeros(n_cells, dtype=np.float32)
-        c[name + '_cover'] = np.zeros(n_cells, dtype=np.float32)   # covered area
-    c['joint_country'] = np.zeros(n_cells, dtype=np.float32)  # leading zone's share of the leading country
-    c['joint_sub'] = np.zeros(n_cells, dtype=np.float32)
-    c['joint_country_area'] = np.zeros(n_cells, dtype=np.float32)
-    c['joint_sub_area'] = np.zeros(n_cells, dtype=np.float32)
-    all_country = collections.defaultdict(float)   # (country id, zone) -> area
-    all_sub = collections.defaultdict(float)
-
+    Returns sorted int64 keys cell << 32 | zone << 16 | feature (cells numbered
+    row * GRID + column, row 0 in the south) and their sample counts. Cells that
+    neither layer touches are left out. This is everything later steps need, and
+    it does not depend on any rule, so it is what --reuse-cells keeps."""
     strip = 16
     zb, ab = zone_ds.GetRasterBand(1), admin_ds.GetRasterBand(1)
     samples = ss * ss
-    has_sub = (f_sub > 0).astype(np.int64)
+    keys, counts = [], []
     for top in range(0, GRID, strip):          # raster rows run north to south
         Z = zb.ReadAsArray(0, top * ss, GRID * ss, strip * ss).astype(np.int64)
         A = ab.ReadAsArray(0, top * ss, GRID * ss, strip * ss).astype(np.int64)
         Z = Z.reshape(strip, ss, GRID, ss).transpose(0, 2, 1, 3).reshape(strip * GRID, samples)
         A = A.reshape(strip, ss, GRID, ss).transpose(0, 2, 1, 3).reshape(strip * GRID, samples)
         rows = GRID - 1 - (top + np.arange(strip))       # cell rows, south = 0
-        lat = LAT_MIN + (rows + 0.5) * (LAT_MAX - LAT_MIN) / GRID
-        w = np.repeat(np.cos(np.radians(lat)), GRID)     # area of one cell, relative
         base = np.repeat(rows * GRID, GRID) + np.tile(np.arange(GRID), strip)   # cell numbers
-
         uniform = (Z.min(1) == Z.max(1)) & (A.min(1) == A.max(1))
         touched = (Z.max(1) > 0) | (A.max(1) > 0)
         uni = np.nonzero(uniform & touched)[0]
-        z0, a0 = Z[uni, 0], A[uni, 0]
-        cells = base[uni]
-        zc, cc, sc = z0, f_country[a0], f_sub[a0]
-        c['zone'][cells] = zc
-        c['country'][cells] = cc
-        c['sub'][cells] = sc
-        c['zone_share'][cells] = (zc > 0)
-        c['country_share'][cells] = (cc > 0)
-        c['sub_share'][cells] = (sc > 0)
-        c['zone_cover'][cells] = w[uni] * (zc > 0)
-        c['country_cover'][cells] = w[uni] * (cc > 0)
-        c['sub_cover'][cells] = w[uni] * (sc > 0)
-        c['joint_country'][cells] = (zc > 0) & (cc > 0)
-        c['joint_sub'][cells] = (zc > 0) & (sc > 0)
-        c['joint_country_area'][cells] = w[uni] * ((zc > 0) & (cc > 0))
-        c['joint_sub_area'][cells] = w[uni] * ((zc > 0) & (sc > 0))
-        keys = z0 * 65536 + a0
-        ukeys, inv = np.unique(keys, return_inverse=True)
-        sums = np.bincount(inv, weights=w[uni])
-        for key, area in zip(ukeys.tolist(), sums.tolist()):
-            z, a = key >> 16, key & 0xFFFF
-            if z and f_country[a]:
-                all_country[(int(f_country[a]), z)] += area
-            if z and f_sub[a]:
-                all_sub[(int(f_sub[a]), z)] += area
-
+        keys.append((base[uni] << 32) | (Z[uni, 0] << 16) | A[uni, 0])
+        counts.append(np.full(len(uni), samples, dtype=np.int64))
         mixed = np.nonzero(~uniform & touched)[0]
         if len(mixed):
-            keys = (np.repeat(mixed, samples) << 32) | (Z[mixed].ravel() << 16) | A[mixed].ravel()
-            ukeys, counts = np.unique(keys, return_counts=True)
-            cell_list = (ukeys >> 32).tolist()
-            zs = ((ukeys >> 16) & 0xFFFF).tolist()
-            as_ = (ukeys & 0xFFFF).tolist()
-            counts = counts.tolist()
-            fc, fs, hs = f_country.tolist(), f_sub.tolist(), has_sub.tolist()
-            i, n = 0, len(cell_list)
-            while i < n:
-                local = cell_list[i]
-                j = i
-                while j < n and cell_list[j] == local:
-                    j += 1
-                zcount = collections.Counter()
-                ccount = collections.Counter()
-                scount = collections.Counter()
-                joint_c = collections.Counter()
-                joint_s = collections.Counter()
-                ztotal = atotal = stotal = 0
-                for k in range(i, j):
-                    z, a, m = zs[k], as_[k], counts[k]
-                    if z:
-                        zcount[z] += m
-                        ztotal += m
-                    if a:
-                        atotal += m
-                        stotal += m * hs[a]
-                        cty, sub = fc[a], fs[a]
-                        if cty:
-                            ccount[cty] += m
-                            if z:
-                                joint_c[(cty, z)] += m
-                        if sub:
-                            scount[sub] += m
-                            if z:
-                                joint_s[(sub, z)] += m
-                wc = float(w[local])
-                cell = int(base[local])
-                for key, m in joint_c.items():
-                    all_country[key] += m * wc / samples
-                for key, m in joint_s.items():
-                    all_sub[key] += m * wc / samples
-                zt = ct = st = 0
-                if ztotal:
-                    zt, m = max(zcount.items(), key=lambda kv: (kv[1], -kv[0]))
-                    c['zone'][cell] = zt
-                    c['zone_share'][cell] = m / ztotal
-                    c['zone_cover'][cell] = wc * ztotal / samples
-                # Shares of countries and subdivisions are of all admin-1 samples, so
-                # that a feature without a usable code still makes a cell mixed.
-                if ccount:
-                    ct, m = max(ccount.items(), key=lambda kv: (kv[1], -kv[0]))
-                    c['country'][cell] = ct
-                    c['country_share'][cell] = m / atotal
-                    c['country_cover'][cell] = wc * sum(ccount.values()) / samples
-                if scount:
-                    st, m = max(scount.items(), key=lambda kv: (kv[1], -kv[0]))
-                    c['sub'][cell] = st
-                    c['sub_share'][cell] = m / atotal
-                    c['sub_cover'][cell] = wc * stotal / samples
-                if zt and ct:
-                    c['joint_country'][cell] = joint_c[(ct, zt)] / ccount[ct]
-                    c['joint_country_area'][cell] = wc * joint_c[(ct, zt)] / samples
-                if zt and st:
-                    c['joint_sub'][cell] = joint_s[(st, zt)] / scount[st]
-                    c['joint_sub_area'][cell] = wc * joint_s[(st, zt)] / samples
-                i = j
+            k = (np.repeat(base[mixed], samples) << 32) | (Z[mixed].ravel() << 16) | A[mixed].ravel()
+            uk, n = np.unique(k, return_counts=True)
+            keys.append(uk)
+            counts.append(n.astype(np.int64))
         if top % 256 == 0:
             log('cells: strip %d/%d' % (top // strip + 1, GRID // strip))
+    key = np.concatenate(keys)
+    count = np.concatenate(counts)
+    order = np.argsort(key, kind='stable')
+    return {'key': key[order], 'count': count[order], 'ss': ss}
+
+
+def cell_weights(cells):
+    """Relative area of each cell (cells of one row have the same area)."""
+    rows = cells // GRID
+    return np.cos(np.radians(LAT_MIN + (rows + 0.5) * (LAT_MAX - LAT_MIN) / GRID))
+
+
+# A zone claims its area for its country only where the boundary data gives that
+# country less than this share of the zone's land.
+CLAIM_SHARE = 0.5
+
+
+def choose_claims(gathered, admin, iso, qt, zones, zone_countries):
+    """Zones whose land the boundary data gives mostly to other countries although
+    tzdata and Qt give the zone to one country iso-codes lists.
+
+    That is where the two sources disagree about what is a country (Natural Earth
+    draws Western Sahara as regions of Morocco; tzdata, Qt and iso-codes have
+    Africa/El_Aaiun and the country EH). Following iso-codes, such a zone claims
+    its land for its country, so that the country found at a point is the country
+    of the zone found there. A border that the sources merely draw differently
+    (Aksai Chin, say) leaves the zone's country with nearly all of the zone's land
+    and claims nothing."""
+    key, m = gathered['key'], gathered['count'].astype(np.float64)
+    z, a = (key >> 16) & 0xFFFF, key & 0xFFFF
+    names = sorted(iso.countries)
+    cid = {c: i + 1 for i, c in enumerate(names)}
+    f_country = np.array([0] + [cid.get(c, 0) for c in admin.country[1:]], dtype=np.int64)
+    land = (z > 0) & (f_country[a] > 0)
+    area = m[land] * cell_weights(key[land] >> 32)
+    pair = z[land] * 65536 + f_country[a[land]]
+    up, inv = np.unique(pair, return_inverse=True)
+    sums = np.bincount(inv, weights=area)
+    per_zone = collections.defaultdict(dict)
+    for p, s in zip(up.tolist(), sums.tolist()):
+        per_zone[p >> 16][names[(p & 0xFFFF) - 1]] = s
+    claims, notes = {}, []
+    for zi in sorted(per_zone):
+        name = zones[zi]
+        territory = qt.get(name, (False, ''))[1]
+        if name == 'Asia/Bangkok' or territory not in iso.countries:
+            continue
+        if zone_countries.get(name) != {territory}:
+            continue
+        d = per_zone[zi]
+        total = sum(d.values())
+        share = d.get(territory, 0.0) / total
+        if share < CLAIM_SHARE:
+            claims[zi] = territory
+            others = sorted(((c, s) for c, s in d.items() if c != territory), key=lambda kv: (-kv[1], kv[0]))
+            notes.append('%s claims its land for %s: the boundary data gives %s only %.1f%% of it (%s)'
+                         % (name, territory, territory, 100 * share,
+                            ', '.join('%s %.1f%%' % (c, 100 * s / total) for c, s in others[:3])))
+    return claims, notes
+
+
+def leaders(cells, ids, counts):
+    """Per cell, the id with the largest count (the smallest id on ties)."""
+    order = np.lexsort((ids, -counts, cells))
+    c = cells[order]
+    first = np.concatenate(([True], c[1:] != c[:-1])) if len(c) else np.zeros(0, dtype=bool)
+    sel = order[first]
+    return cells[sel], ids[sel], counts[sel]
+
+
+def group_sums(key, values):
+    u, inv = np.unique(key, return_inverse=True)
+    return u, np.bincount(inv, weights=values)
+
+
+def cell_statistics(gathered, admin, claims):
+    """Per cell and layer: the feature holding most of the layer's samples there,
+    its share of them and the layer's covered area; plus, for the zone lists, how
+    much of the leading country's (and subdivision's) samples the leading zone
+    takes, and the joint zone/country and zone/subdivision areas everywhere.
+
+    Within the area of a claiming zone every admin-1 sample counts for the
+    claimed country, and keeps its subdivision only if that is one of the
+    claimed country's."""
+    countries = sorted({c for c in admin.country if c} | set(claims.values()))
+    subdivisions = sorted({s for s in admin.subdivision if s})
+    country_id = {c: i + 1 for i, c in enumerate(countries)}
+    sub_id = {s: i + 1 for i, s in enumerate(subdivisions)}
+    f_country = np.array([0] + [country_id.get(c, 0) for c in admin.country[1:]], dtype=np.int64)
+    f_sub = np.array([0] + [sub_id.get(s, 0) for s in admin.subdivision[1:]], dtype=np.int64)
+    sub_country = np.array([0] + [country_id[s[:2]] for s in subdivisions], dtype=np.int64)
+    claim = np.zeros(65536, dtype=np.int64)
+    for zi, country in claims.items():
+        claim[zi] = country_id[country]
+
+    key = gathered['key']
+    samples = gathered['ss'] ** 2
+    m = gathered['count'].astype(np.float64)
+    cell = key >> 32
+    z = (key >> 16) & 0xFFFF
+    a = key & 0xFFFF
+    cty, sub = f_country[a], f_sub[a]
+    claimed = (claim[z] > 0) & (a > 0)
+    cty = np.where(claimed, claim[z], cty)
+    sub = np.where(claimed & (sub_country[sub] != cty), 0, sub)
+
+    n_cells = GRID * GRID
+    w = cell_weights(np.arange(n_cells))
+    c = {}
+
+    def layer(name, mask, ids, total):
+        """Leading feature, its share of `total` samples and the covered area."""
+        u, s = group_sums(cell[mask] * 65536 + ids[mask], m[mask])
+        lc, lid, lm = leaders(u >> 16, u & 0xFFFF, s)
+        c[name] = np.zeros(n_cells, dtype=np.int32)
+        c[name + '_share'] = np.zeros(n_cells, dtype=np.float32)
+        c[name + '_cover'] = np.zeros(n_cells, dtype=np.float32)
+        c[name][lc] = lid
+        c[name + '_share'][lc] = lm / total[lc]
+        covered = np.bincount(cell[mask], weights=m[mask], minlength=n_cells)
+        c[name + '_cover'][lc] = w[lc] * covered[lc] / samples
+        return lc, lid, lm
+
+    ztotal = np.bincount(cell[z > 0], weights=m[z > 0], minlength=n_cells)
+    # Shares of countries and subdivisions are of all admin-1 samples, so that a
+    # feature without a usable code still makes a cell mixed.
+    atotal = np.bincount(cell[a > 0], weights=m[a > 0], minlength=n_cells)
+    layer('zone', z > 0, z, ztotal)
+    cc, cid, cm = layer('country', cty > 0, cty, atotal)
+    sc, sid, sm = layer('sub', sub > 0, sub, atotal)
+
+    def joint(name, owner, lc, lid, lm):
+        """The leading zone's share of the leading owner's samples, and that area."""
+        mask = (z > 0) & (owner > 0)
+        u, s = group_sums((cell[mask] << 32) | (owner[mask] << 16) | z[mask], m[mask])
+        lead_zone = c['zone'].astype(np.int64)
+        has = lead_zone[lc] > 0
+        lc, lid, lm = lc[has], lid[has], lm[has]
+        want = (lc << 32) | (lid << 16) | lead_zone[lc]
+        pos = np.minimum(np.searchsorted(u, want), len(u) - 1)
+        jm = np.where(u[pos] == want, s[pos], 0.0)
+        c[name] = np.zeros(n_cells, dtype=np.float32)
+        c[name + '_area'] = np.zeros(n_cells, dtype=np.float32)
+        c[name][lc] = jm / lm
+        c[name + '_area'][lc] = w[lc] * jm / samples
+        # Joint areas everywhere, for the lists of countries that own no cell.
+        up, tot = group_sums(u & 0xFFFFFFFF, s * w[u >> 32] / samples)
+        return {(int(p >> 16), int(p & 0xFFFF)): float(t) for p, t in zip(up, tot)}
+
+    c['all_country'] = joint('joint_country', cty, cc, cid, cm)
+    c['all_sub'] = joint('joint_sub', sub, sc, sid, sm)
     c['countries'] = countries
     c['subdivisions'] = subdivisions
-    c['sub_country'] = np.array([0] + [country_id[s[:2]] for s in subdivisions], dtype=np.int64)
-    c['all_country'] = all_country
-    c['all_sub'] = all_sub
+    c['sub_country'] = sub_country
     return c
 
 
+# Thresholds at which the report shows the estimated trade between unknown and wrong.
 THRESHOLD_CANDIDATES = [0.75, 0.8, 0.85, 0.88, 0.9, 0.91, 0.92, 0.93, 0.94, 0.95, 0.96, 0.97, 0.98, 0.99, 0.995, 0.999]
-WRONG_MARGIN = 0.8
 WRONG_TARGETS = {'zone': 0.0005, 'country': 0.0005, 'sub': 0.001}
+# The estimate of wrong answers is kept this many standard deviations of the
+# measurement below the target, so that the measured share (a binomial count
+# over the report's test points) stays within the target.
+WRONG_MARGIN_SIGMAS = 3.0
 OWNERSHIP_SHARE = 0.95
 
 
-def choose_thresholds(c):
-    """Per layer, the lowest share threshold whose expected wrong answers, estimated
-    from the samples, stay within 80% of the target: the fewest unknown cells that allows."""
-    chosen, curves = {}, {}
+class ThresholdCurve:
+    """Estimated unknown and wrong shares of a layer as cells are kept in order of
+    their leading feature's share, highest first. A kept cell is expected to
+    answer wrong for the rest of its covered area, a cell not kept answers "not
+    known" for all of it. Every cell at one share trades wrong for unknown at the
+    same rate, so among them the cells of features that lead more cells come
+    first: they are the least likely to need a property of their own."""
+
+    def __init__(self, share, cover, lead):
+        cells = np.nonzero(cover > 0)[0]
+        s = share[cells].astype(np.float64)
+        size = np.bincount(lead[cells])[lead[cells]]
+        order = np.lexsort((cells, -size, -s))
+        self.cells, self.s = cells[order], s[order]
+        a = cover[self.cells].astype(np.float64)
+        total = a.sum()
+        self.wrong = np.cumsum(a * (1 - self.s)) / total    # keeping cells 0..i
+        self.kept = np.cumsum(a) / total
+
+    def at(self, t):
+        """Unknown and wrong shares when every cell whose share reaches t is kept."""
+        n = int(np.searchsorted(-self.s, -t, side='right'))
+        return (1.0 - self.kept[n - 1], self.wrong[n - 1]) if n else (1.0, 0.0)
+
+    def choose(self, bound, n_cells):
+        """The most cells whose estimated wrong share stays within bound."""
+        n = int(np.searchsorted(self.wrong, bound, side='right'))
+        keep = np.zeros(n_cells, dtype=bool)
+        keep[self.cells[:n]] = True
+        last = self.s[n - 1]
+        at_last = self.s == last
+        return keep, dict(share=last, unknown=1.0 - self.kept[n - 1], wrong=self.wrong[n - 1],
+                          kept_at_share=int(at_last[:n].sum()), cells_at_share=int(at_last.sum()))
+
+
+def wrong_bound(target, points):
+    return target - WRONG_MARGIN_SIGMAS * math.sqrt(target * (1 - target) / points)
+
+
+def choose_cells(c, points):
+    """Per layer, the cells that answer: the most whose expected wrong answers,
+    estimated from the samples, stay within the target less the margin, which
+    leaves the fewest unknown cells."""
+    keep, chosen, curves = {}, {}, {}
     for layer in ('zone', 'country', 'sub'):
-        share = c[layer + '_share'].astype(np.float64)
-        cover = c[layer + '_cover'].astype(np.float64)
-        total = cover.sum()
-        curve = []
-        for t in THRESHOLD_CANDIDATES:
-            kept = share >= t
-            wrong = (cover[kept] * (1 - share[kept])).sum() / total
-            unknown = cover[~kept & (cover > 0)].sum() / total
-            curve.append((t, unknown, wrong))
+        curve = ThresholdCurve(c[layer + '_share'], c[layer + '_cover'], c[layer])
         curves[layer] = curve
-        ok = [t for t, u, wr in curve if wr <= WRONG_TARGETS[layer] * WRONG_MARGIN]
-        chosen[layer] = ok[0] if ok else THRESHOLD_CANDIDATES[-1]
-    return chosen, curves
+        keep[layer], chosen[layer] = curve.choose(wrong_bound(WRONG_TARGETS[layer], points), GRID * GRID)
+        chosen[layer]['bound'] = wrong_bound(WRONG_TARGETS[layer], points)
+    return keep, chosen, curves
 
 
-def assign(c, thresholds):
+def assign(c, keep):
     """Cell values from the leading features, and the areas the zone lists use."""
-    zone = np.where(c['zone_share'] >= thresholds['zone'], c['zone'], 0).astype(np.int64)
-    country = np.where(c['country_share'] >= thresholds['country'], c['country'], 0).astype(np.int64)
-    sub = np.where(c['sub_share'] >= thresholds['sub'], c['sub'], 0).astype(np.int64)
+    zone = np.where(keep['zone'], c['zone'], 0).astype(np.int64)
+    country = np.where(keep['country'], c['country'], 0).astype(np.int64)
+    sub = np.where(keep['sub'], c['sub'], 0).astype(np.int64)
     sub = np.where(c['sub_country'][sub] == country, sub, 0)
     weight = np.maximum(np.maximum(c['zone_cover'], c['country_cover']), c['sub_cover']).astype(np.float64)
 
@@ -513,41 +595,57 @@ def build_properties(stats, zones, offsets, no_zone):
     initial = len(props)
     sub_props = collections.Counter(unpack(t)[2] for t in props)
     zone_props = collections.Counter(unpack(t)[0] for t in props)
+    country_props = collections.Counter(unpack(t)[1] for t in props)
+    zone_country_props = collections.Counter(unpack(t)[:2] for t in props)
 
-    # Losing a zone costs more than losing a subdivision; taking the last
-    # property of a subdivision or zone off the map costs far more than thinning
-    # its border cells.
+    # A merge gives the cells of a property to an existing coarser one and so
+    # loses one value in them: the subdivision, the zone, or (where neither is
+    # known) the country. Its cost is the area, weighted by what is lost. Taking
+    # the last property of a subdivision off the map costs far more than thinning
+    # its border cells; a zone is never taken out of a country whose list names
+    # it (nor off the map), and a country never off the map.
     def cost(t, kind):
-        z, _, s = unpack(t)
-        a = props[t][0]
-        if kind == 0:
-            return a * (VANISH_PENALTY if sub_props[s] == 1 else 1)
-        return ZONE_DROP_COST * a * (VANISH_PENALTY if zone_props[z] == 1 else 1)
+        z, c, s = unpack(t)
+        if (kind == 'zone' and (zone_props[z] == 1 or (c and zone_country_props[(z, c)] == 1))) \
+                or (kind == 'country' and country_props[c] == 1):
+            return math.inf
+        a = props[t][0] * MERGE_WEIGHT[kind]
+        if kind == 'subdivision' and sub_props[s] == 1:
+            a *= VANISH_PENALTY
+        return a
+
+    def target_of(t, kind):
+        z, c, s = unpack(t)
+        if kind == 'subdivision':
+            return (z << 32) | (c << 16) if s else None
+        if kind == 'zone':
+            return (c << 16) | s if z else None
+        return 0 if c and not z and not s else None
 
     heap = []
     for t in props:
-        z, c, s = unpack(t)
-        if s:
-            heapq.heappush(heap, (cost(t, 0), 0, t))
-        elif z and not c:
-            # A zone is given up only in open water without a country; on land the
-            # zone is worth more than any subdivision.
-            heapq.heappush(heap, (cost(t, 1), 1, t))
+        for kind in MERGE_WEIGHT:
+            target = target_of(t, kind)
+            if target is not None and target in props:
+                heapq.heappush(heap, (cost(t, kind), kind, t))
     while len(props) > MAX_PROPERTIES and heap:
         old_cost, kind, t = heapq.heappop(heap)
         if t not in props:
             continue
         now = cost(t, kind)
+        if now == math.inf:
+            continue
         if now != old_cost:
             heapq.heappush(heap, (now, kind, t))
             continue
         z, c, s = unpack(t)
-        target = (z << 32) | (c << 16) if kind == 0 else (c << 16) | s
+        target = target_of(t, kind)
         if target not in props:
             continue
         props[target][0] += props[t][0]
         props[target][1] += props[t][1]
-        what = ('subdivision ' + subdivisions[s - 1]) if kind == 0 else ('zone ' + zones[z])
+        what = {'subdivision': lambda: 'subdivision ' + subdivisions[s - 1], 'zone': lambda: 'zone ' + zones[z],
+                'country': lambda: 'country ' + countries[c - 1]}[kind]()
         dropped[what][0] += 1
         dropped[what][1] += props[t][0]
         dropped[what][2] += props[t][1]
@@ -555,6 +653,8 @@ def build_properties(stats, zones, offsets, no_zone):
         merged_into[t] = target
         sub_props[s] -= 1
         zone_props[z] -= 1
+        country_props[c] -= 1
+        zone_country_props[(z, c)] -= 1
 
     vanished_subs = sorted(subdivisions[s - 1] for s, n in sub_props.items() if s and n == 0)
     vanished_zones = sorted(zones[z] for z, n in zone_props.items() if z and n == 0)
@@ -772,7 +872,7 @@ def truth_by_polygons(points, polygons, n):
     return t1, t2
 
 
-def accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt):
+def accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt, claims):
     rng = np.random.default_rng(20240611)
     want = args.samples
     zone_polys, admin_polys = [], []
@@ -791,11 +891,23 @@ def accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt):
         g = shapely_wkb.loads(admin.wkb[i])
         admin_polys.append((i, g, g.bounds, False))
 
+    # Expected values in table terms. Inside a claiming zone the polygons' country
+    # is the claimed one, and a subdivision of another country is none.
+    zone_off = np.array([no_zone] + [offsets.get(z, -1) for z in zones[1:]], dtype=np.int64)
+    f_ckey = np.array([0] + [alpha2_key(c) if c else 0 for c in admin.country[1:]], dtype=np.int64)
+    f_skey = np.array([0] + [subdivision_key(s) if s else 0 for s in admin.subdivision[1:]], dtype=np.int64)
+    claim_key = np.zeros(len(zones), dtype=np.int64)
+    for zi, country in claims.items():
+        claim_key[zi] = alpha2_key(country)
+
+    def expected(zone, feature):
+        ckey = np.where((claim_key[zone] > 0) & (feature > 0), claim_key[zone], f_ckey[feature])
+        skey = np.where((f_skey[feature] >> 16) == ckey, f_skey[feature], 0)
+        return ckey, skey
+
     lats, lons = [], []
     zt1, zt2, at1, at2 = [], [], [], []
     counts = {'zone': 0, 'country': 0, 'subdivision': 0}
-    f_sub = np.array([0] + [1 if s else 0 for s in admin.subdivision[1:]], dtype=np.int64)
-    f_cty = np.array([0] + [1 if c else 0 for c in admin.country[1:]], dtype=np.int64)
     s_lo, s_hi = math.sin(math.radians(LAT_MIN)), math.sin(math.radians(LAT_MAX))
     batch = 0
     while min(counts.values()) < want:
@@ -810,35 +922,40 @@ def accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt):
         c, d = truth_by_polygons(pts, admin_polys, len(lat))
         lats.append(lat); lons.append(lon); zt1.append(a); zt2.append(b); at1.append(c); at2.append(d)
         counts['zone'] += int((a > 0).sum())
-        counts['country'] += int((f_cty[c] > 0).sum())
-        counts['subdivision'] += int((f_sub[c] > 0).sum())
+        ckey, skey = expected(a, c)
+        counts['country'] += int((ckey > 0).sum())
+        counts['subdivision'] += int((skey > 0).sum())
         log('accuracy: batch %d, inside: %s' % (batch, counts))
     lat = np.concatenate(lats); lon = np.concatenate(lons)
     zt1 = np.concatenate(zt1); zt2 = np.concatenate(zt2)
     at1 = np.concatenate(at1); at2 = np.concatenate(at2)
     got_zone, got_part, got_country = lookup(lat, lon)
 
-    # Expected values in table terms.
-    zone_off = np.array([no_zone] + [offsets.get(z, -1) for z in zones[1:]], dtype=np.int64)
-    f_ckey = np.array([0] + [alpha2_key(c) if c else 0 for c in admin.country[1:]], dtype=np.int64)
-    f_skey = np.array([0] + [subdivision_key(s) if s else 0 for s in admin.subdivision[1:]], dtype=np.int64)
     got_skey = np.where(got_part > 0, (got_country.astype(np.int64) << 16) | got_part, 0)
 
-    def classify(mask, got, e1, e2, none_value):
-        got, e1, e2 = got[mask], e1[mask], e2[mask]
+    def classify(mask, got, alternatives, none_value):
+        got = got[mask]
         unknown = got == none_value
-        right = ~unknown & ((got == e1) | ((e2 != none_value) & (got == e2)))
+        right = np.zeros(len(got), dtype=bool)
+        for e in alternatives:
+            e = e[mask]
+            right |= (e != none_value) & (got == e)
+        right &= ~unknown
         wrong = ~unknown & ~right
         n = int(mask.sum())
         return n, int(right.sum()), int(unknown.sum()), int(wrong.sum())
 
     res = {}
     m = zt1 > 0
-    res['zone'] = classify(m, got_zone.astype(np.int64), zone_off[zt1], np.where(zt2 > 0, zone_off[zt2], no_zone), no_zone)
-    m = f_ckey[at1] > 0
-    res['country'] = classify(m, got_country.astype(np.int64), f_ckey[at1], f_ckey[at2], 0)
-    m = f_skey[at1] > 0
-    res['subdivision'] = classify(m, got_skey, f_skey[at1], f_skey[at2], 0)
+    res['zone'] = classify(m, got_zone.astype(np.int64),
+                           (zone_off[zt1], np.where(zt2 > 0, zone_off[zt2], no_zone)), no_zone)
+    # Either admin-1 feature where two overlap, and either zone where two zones
+    # overlap and one of them claims its land.
+    e11, e12, e21 = expected(zt1, at1), expected(zt1, at2), expected(zt2, at1)
+    m = e11[0] > 0
+    res['country'] = classify(m, got_country.astype(np.int64), (e11[0], e12[0], e21[0]), 0)
+    m = e11[1] > 0
+    res['subdivision'] = classify(m, got_skey, (e11[1], e12[1], e21[1]), 0)
 
     # Agreement of the country found with Qt's territory of the zone found.
     name_at = {off: z for z, off in offsets.items()}
@@ -878,8 +995,8 @@ def main():
     ap.add_argument('--supersample', type=int, default=16)
     ap.add_argument('--samples', type=int, default=1_000_000)
     ap.add_argument('--versions', required=True, help='JSON file with the input versions')
-    ap.add_argument('--reuse-cells', help='development only: keep the cell statistics in this file '
-                    'and reuse them on the next run (valid only for unchanged inputs and options)')
+    ap.add_argument('--reuse-cells', help='development only: keep the sample counts of the cells in this '
+                    'file and reuse them on the next run (valid only for unchanged inputs and --supersample)')
     args = ap.parse_args()
 
     with open(args.versions, encoding='utf-8') as f:
@@ -898,29 +1015,36 @@ def main():
 
     ss = args.supersample
     if args.reuse_cells and os.path.exists(args.reuse_cells):
-        # Development shortcut: the cell statistics of an earlier run on the same inputs.
+        # Development shortcut: the sample counts of an earlier run on the same inputs.
         import pickle
         with open(args.reuse_cells, 'rb') as f:
-            cells = pickle.load(f)
+            gathered = pickle.load(f)
+        assert 'key' in gathered and gathered.get('ss') == ss, \
+            '--reuse-cells file made by another version or with another --supersample'
     else:
         log('rasterising zones')
         zone_ds = rasterise(os.path.join(args.cache, 'zone-pieces.geojsons'), 'z', ss)
         log('rasterising admin-1')
         admin_ds = rasterise(admin_path, None, ss, fid_burn=True)
-        log('cell statistics')
-        cells = cell_statistics(zone_ds, admin_ds, ss, admin)
+        log('sampling cells')
+        gathered = gather_cells(zone_ds, admin_ds, ss)
         del zone_ds, admin_ds
         if args.reuse_cells:
             import pickle
             with open(args.reuse_cells, 'wb') as f:
-                pickle.dump(cells, f, protocol=4)
-    thresholds, curves = choose_thresholds(cells)
-    log('thresholds: %s' % thresholds)
-    stats = assign(cells, thresholds)
+                pickle.dump(gathered, f, protocol=4)
+    zone_countries = load_zone_countries(args.zoneinfo)
+    claims, claim_notes = choose_claims(gathered, admin, iso, qt, zones, zone_countries)
+    log('claims: %s' % {zones[z]: c for z, c in sorted(claims.items())})
+    log('cell statistics')
+    cells = cell_statistics(gathered, admin, claims)
+    del gathered
+    keep, chosen, curves = choose_cells(cells, args.samples)
+    log('thresholds: %s' % {k: (v['share'], v['kept_at_share'], v['cells_at_share']) for k, v in chosen.items()})
+    stats = assign(cells, keep)
     del cells
 
-    country_lists, country_fb, sub_lists, sub_fb, parents = zone_lists(
-        stats, zones, iso, load_zone_countries(args.zoneinfo))
+    country_lists, country_fb, sub_lists, sub_fb, parents = zone_lists(stats, zones, iso, zone_countries)
 
     # Zone names: every zone a cell or a list refers to.
     used = set(np.unique(stats['cell_zone']).tolist()) - {0}
@@ -939,6 +1063,12 @@ def main():
     props, cell_prop, initial_props, dropped, vanished_subs, vanished_zones = \
         build_properties(stats, zones, offsets, no_zone)
     assert len(props) <= MAX_PROPERTIES
+    # A zone listed for a country is found somewhere in that country.
+    on_grid = {(zone_off, ckey) for zone_off, _, ckey in props}
+    for code, lst in country_lists.items():
+        if code not in country_fb:
+            missing = [zones[z] for z in lst if (offsets[zones[z]], alpha2_key(code)) not in on_grid]
+            assert not missing, 'listed for %s but never found there: %s' % (code, missing)
     starts, pidx = build_index(cell_prop)
 
     # Country and subdivision tables.
@@ -1007,7 +1137,7 @@ def main():
     log('wrote %s' % cpp)
 
     lookup = Lookup(blob, ptab, itab)
-    res, agree = accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt)
+    res, agree = accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt, claims)
 
     # Sample points.
     def describe(lat, lon):
@@ -1062,7 +1192,7 @@ def main():
         json.dump({'countries': {c: zone_list_of(True, c) for c in sorted(country_lists)},
                    'subdivisions': {s: zone_list_of(False, s) for s in sorted(sub_lists)}}, f, indent=0, sort_keys=True)
     write_report(os.path.join(args.output, 'ACCURACY.md'), versions, res, agree, props, initial_props,
-                 dropped, vanished_subs, vanished_zones, thresholds, curves, starts, blob, ctab, stab, ptab, itab, names, single, sub_countries, srecs,
+                 dropped, vanished_subs, vanished_zones, chosen, curves, claim_notes, args.samples, starts, blob, ctab, stab, ptab, itab, names, single, sub_countries, srecs,
                  samples, describe, zone_list_of, country_fb, sub_fb, parents, not_in_qt, admin, ss)
     log('done')
 
@@ -1072,7 +1202,7 @@ def pct(a, n):
 
 
 def write_report(path, versions, res, agree, props, initial_props, dropped, vanished_subs, vanished_zones,
-                 thresholds, curves, starts, blob, ctab, stab,
+                 chosen, curves, claim_notes, points, starts, blob, ctab, stab,
                  ptab, itab, names, single, sub_countries, srecs, samples, describe, zone_list_of,
                  country_fb, sub_fb, parents, not_in_qt, admin, ss):
     targets = {'zone': (0.05, 3.0), 'country': (0.05, 2.0), 'subdivision': (0.1, 8.0)}
@@ -1087,20 +1217,41 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     L.append('')
     L.append('Each of the 2048 x 2048 cells was sampled at %d x %d points by GDAL\'s rasteriser (pixel '
              'centres). In each layer the feature holding the most of the samples that the layer covers in a '
-             'cell owns the cell if its share reaches the layer\'s threshold; otherwise the cell answers '
-             '"not known" for that layer. For countries and subdivisions the share is of all admin-1 samples, '
-             'so that a feature without a usable code still makes a cell mixed. Each threshold is the lowest '
-             'candidate whose wrong answers, estimated from the samples, stay within 80%% of the target:' % (ss, ss))
+             'cell may own the cell; a cell it does not own answers "not known" for that layer. For countries '
+             'and subdivisions the share is of all admin-1 samples, so that a feature without a usable code '
+             'still makes a cell mixed. A cell that a feature owns with share s is expected to answer wrong '
+             'for the rest (1 - s) of its area, one it does not own answers "not known" for all of it, so the '
+             'cells are taken in order of share, highest first (among equal shares, those of features that '
+             'lead more cells first), for as long as the wrong answers estimated from the samples stay %s '
+             'standard deviations of the measurement below the target. The measurement counts at least %d '
+             'points per layer, so the bound is %.4f%% for zones and countries and %.4f%% for subdivisions. '
+             'The estimates by threshold (a cell kept when its share reaches it):'
+             % (ss, ss, ('%g' % WRONG_MARGIN_SIGMAS), points, 100 * chosen['zone']['bound'],
+                100 * chosen['sub']['bound']))
     L.append('')
     L.append('| Threshold | Zone: est. unknown / wrong | Country: est. unknown / wrong | Subdivision: est. unknown / wrong |')
     L.append('|---:|---:|---:|---:|')
-    for i, t in enumerate(THRESHOLD_CANDIDATES):
+    for t in THRESHOLD_CANDIDATES:
         row = ['%s' % t]
         for layer in ('zone', 'country', 'sub'):
-            _, u, wr = curves[layer][i]
-            mark = ' (chosen)' if thresholds[layer] == t else ''
-            row.append('%.3f%% / %.4f%%%s' % (100 * u, 100 * wr, mark))
+            u, wr = curves[layer].at(t)
+            row.append('%.3f%% / %.4f%%' % (100 * u, 100 * wr))
         L.append('| ' + ' | '.join(row) + ' |')
+    L.append('')
+    L.append('Chosen: ' + '; '.join(
+        '%s: share %.4f and above (%d of the %d cells at exactly that share), estimated %.3f%% unknown / '
+        '%.4f%% wrong' % (label, chosen[layer]['share'], chosen[layer]['kept_at_share'],
+                          chosen[layer]['cells_at_share'], 100 * chosen[layer]['unknown'],
+                          100 * chosen[layer]['wrong'])
+        for label, layer in (('zone', 'zone'), ('country', 'country'), ('subdivision', 'sub'))) + '.')
+    L.append('')
+    L.append('Where the boundary data gives most of a zone\'s land to other countries although tzdata and Qt '
+             'give the zone to one country that iso-codes lists, the two sources disagree about what is a '
+             'country there, and iso-codes is followed: the zone claims its land for its country. Inside the '
+             'zone every admin-1 feature counts for that country and keeps its subdivision only if it is one '
+             'of that country\'s, in the cells and in the test points alike. Borders that the sources merely '
+             'draw differently leave the zone\'s country with most of its land and claim nothing. Claims: %s.'
+             % ('; '.join(claim_notes) or 'none'))
     L.append('')
     L.append('A zone is listed for a country or subdivision when it owns cells there in which it also covers at '
              'least %s of that country\'s (subdivision\'s) samples; lists are ordered by that area, most '
@@ -1130,19 +1281,23 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
             'met' if 100.0 * w / n <= tw else 'MISSED'))
     L.append('')
     layer_key = {'zone': 'zone', 'country': 'country', 'subdivision': 'sub'}
+    L.append('The chosen cells were expected to leave %s unknown; the rest of each measured unknown share '
+             'comes from the property limit (below), which drops values from some cells.' % ', '.join(
+                 '%.3f%% of the %s layer' % (100 * chosen[layer_key[layer]]['unknown'], layer)
+                 for layer in ('zone', 'country', 'subdivision')))
+    L.append('')
     for layer in ('zone', 'country', 'subdivision'):
         n, r, u, w = res[layer]
         tw, tu = targets[layer]
         if 100.0 * u / n <= tu and 100.0 * w / n <= tw:
             continue
-        curve = curves[layer_key[layer]]
-        est_u = next(cu for t, cu, _ in curve if t == thresholds[layer_key[layer]])
+        est_u = chosen[layer_key[layer]]['unknown']
         L.append('What limits the %s layer: a cell is about 0.176 x 0.068 degrees (19 x 7.5 km at the '
                  'equator), and every cell that a border crosses either answers "not known" or answers wrong '
                  'for part of its area. The threshold curve above is the trade between the two; no threshold '
                  'meets both targets once the margin for estimation error is kept. Natural Earth\'s admin-1 '
                  'layer has %d features, many of them municipalities and districts not much larger than a '
-                 'cell, so subdivision borders are dense. The expected unknown share at the chosen threshold '
+                 'cell, so subdivision borders are dense. The expected unknown share of the chosen cells '
                  'is %.3f%%; the rest of the measured %.3f%% comes from the property limit (below), which '
                  'takes subdivisions off border cells and removes the smallest ones.'
                  % (layer, admin.count, 100 * est_u, 100.0 * u / n))
@@ -1150,7 +1305,9 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     n, bad, top = agree
     L.append('Agreement of country and zone: of %d zone-layer points where both a zone and a country were '
              'found, %d (%s) found a country other than the territory Qt gives the zone (Asia/Bangkok '
-             'excluded). Most frequent:' % (n, bad, pct(bad, n)))
+             'excluded). Most of them lie in disputed areas where both countries have features of their '
+             'own, which are kept as the boundary data draws them; the rest in border cells where the two '
+             'sources draw a border apart, or where admin-1 features of two countries overlap. Most frequent:' % (n, bad, pct(bad, n)))
     L.append('')
     for what, k in top:
         L.append('- %s: %d points' % (what, k))
@@ -1185,12 +1342,18 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     L.append('')
     total_cells = sum(d[2] for d in dropped.values())
     L.append('A plain assignment gave %d distinct properties; the limit is %d. The generator merged, '
-             'cheapest first, properties covering the least area into an existing coarser property '
-             '(same zone and country without the subdivision; failing that, same country and subdivision '
-             'without the zone): %d merges over %d cells.' % (
-                 initial_props, MAX_PROPERTIES, sum(d[0] for d in dropped.values()), total_cells))
+             'cheapest first, properties into an existing coarser one, which drops one value from their '
+             'cells: the subdivision, the zone, or the country where neither of the others is known. A '
+             'merge costs the area of the cells divided by the unknown target of the layer that loses it '
+             '(so a zone costs %.2f and a country %.2f times what a subdivision costs), %d times that where '
+             'it takes a subdivision off the grid; a zone is never taken out of a country that lists it, nor '
+             'a country off the grid: %d merges over %d cells.' % (
+                 initial_props, MAX_PROPERTIES, MERGE_WEIGHT['zone'] / MERGE_WEIGHT['subdivision'],
+                 MERGE_WEIGHT['country'] / MERGE_WEIGHT['subdivision'], VANISH_PENALTY,
+                 sum(d[0] for d in dropped.values()), total_cells))
     subs = sorted(k for k in dropped if k.startswith('subdivision '))
     zs = sorted(k for k in dropped if k.startswith('zone '))
+    cs = sorted(k for k in dropped if k.startswith('country '))
     L.append('')
     L.append('- Subdivision parts dropped from border cells: %d subdivisions, %d cells in all.' % (
         len(subs), sum(dropped[k][2] for k in subs)))
@@ -1199,6 +1362,8 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     L.append('- Zones dropped from cells: %s.' % (
         ', '.join('%s (%d cells)' % (k.split(' ', 1)[1], dropped[k][2]) for k in zs) or 'none'))
     L.append('- Zones taken off the grid entirely: %s.' % (', '.join(vanished_zones) or 'none'))
+    L.append('- Countries dropped from cells where neither zone nor subdivision is known: %s.' % (
+        ', '.join('%s (%d cells)' % (k.split(' ', 1)[1], dropped[k][2]) for k in cs) or 'none'))
     L.append('')
     L.append('## Notes')
     L.append('')
