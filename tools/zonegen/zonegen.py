@@ -15,7 +15,9 @@ that each feature takes is counted. Cells are taken in order of their leading
 feature's share, highest first, while the wrong answers that this is expected to
 give stay within the layer's target less a margin; the leading feature owns a
 cell taken, and a cell not taken says "not known here" for that layer. Cells no
-feature of a layer touches are empty for that layer.
+feature of a layer touches are empty for that layer. A cell whose zone belongs
+(by Qt's territory of it) to another country than the cell's answers no zone,
+so that the zone and the country found at a point never contradict each other.
 """
 
 import argparse
@@ -447,13 +449,45 @@ def choose_cells(c, points):
     return keep, chosen, curves
 
 
-def assign(c, keep):
-    """Cell values from the leading features, and the areas the zone lists use."""
+def zone_territories(zones, qt, iso, countries):
+    """Per zone number, the country number (in `countries`) of the territory Qt
+    gives the zone, as LyTimeZone::country reports it: 0 where that is no country
+    (no territory, one iso-codes does not list, or Asia/Bangkok, which serves
+    several countries), -1 for a country that no admin-1 feature has."""
+    cid = {c: i + 1 for i, c in enumerate(countries)}
+    result = np.zeros(65536, dtype=np.int64)
+    for zi, name in enumerate(zones):
+        territory = qt.get(name, (False, ''))[1]
+        if zi and name != 'Asia/Bangkok' and territory in iso.countries:
+            result[zi] = cid.get(territory, -1)
+    return result
+
+
+def assign(c, keep, territory):
+    """Cell values from the leading features, and the areas the zone lists use.
+
+    A cell never answers a zone and a country that contradict each other: where
+    the zone's country (Qt's territory of it) is another than the cell's
+    country, the cell answers no zone and keeps its country and subdivision.
+    Those are disputed areas that the two sources give to different sides
+    (Aksai Chin, Abkhazia, Abyei, Halaib), border cells where they draw a border
+    apart, and outlying islands whose zone is another country's (Midway,
+    Johnston Atoll); neither answer can be called right there, and a lookup that
+    gave both would contradict itself. The country is kept rather than the zone
+    because the country layer has the tighter unknown target and the subdivision
+    depends on it. This runs before the zone lists and the territorial waters
+    are worked out, so a zone owns no cell of a country it is not Qt's zone of."""
     zone = np.where(keep['zone'], c['zone'], 0).astype(np.int64)
     country = np.where(keep['country'], c['country'], 0).astype(np.int64)
     sub = np.where(keep['sub'], c['sub'], 0).astype(np.int64)
     sub = np.where(c['sub_country'][sub] == country, sub, 0)
     weight = np.maximum(np.maximum(c['zone_cover'], c['country_cover']), c['sub_cover']).astype(np.float64)
+
+    contradicts = (zone > 0) & (country > 0) & (territory[zone] != 0) & (territory[zone] != country)
+    pairs, counts = np.unique(zone[contradicts] * 65536 + country[contradicts], return_counts=True)
+    contradictions = {(int(p >> 16), int(p & 0xFFFF)): int(n) for p, n in zip(pairs, counts)}
+    contradiction_share = float(c['zone_cover'][contradicts].sum() / c['zone_cover'].sum())
+    zone = np.where(contradicts, 0, zone)
 
     # A zone owns a cell of a country (or subdivision) where it has the cell and also
     # covers nearly all of that country's part of the cell.
@@ -479,10 +513,13 @@ def assign(c, keep):
             zone_country[z] = next(iter(os_))
     water = (zone > 0) & (country == 0) & (c['country_cover'] == 0) & (c['sub_cover'] == 0)
     country = np.where(water, zone_country[zone], country)
+    # Only a zone's own country owns its cells now, so its waters cannot contradict it.
+    assert not ((zone > 0) & (country > 0) & (territory[zone] != 0) & (territory[zone] != country)).any()
     return dict(cell_zone=zone.reshape(GRID, GRID), cell_country=country.reshape(GRID, GRID),
                 cell_sub=sub.reshape(GRID, GRID), cell_weight=weight.reshape(GRID, GRID),
                 countries=c['countries'], subdivisions=c['subdivisions'],
                 own_country=own_country, own_sub=own_sub,
+                contradictions=contradictions, contradiction_share=contradiction_share,
                 all_country=c['all_country'], all_sub=c['all_sub'])
 
 
@@ -1041,8 +1078,11 @@ def main():
     del gathered
     keep, chosen, curves = choose_cells(cells, args.samples)
     log('thresholds: %s' % {k: (v['share'], v['kept_at_share'], v['cells_at_share']) for k, v in chosen.items()})
-    stats = assign(cells, keep)
+    stats = assign(cells, keep, zone_territories(zones, qt, iso, cells['countries']))
     del cells
+    contradicted = (stats['contradiction_share'], sorted(
+        ('%s in %s' % (zones[z], stats['countries'][c - 1]), n) for (z, c), n in stats['contradictions'].items()))
+    log('cells answering no zone for their country: %d' % sum(n for _, n in contradicted[1]))
 
     country_lists, country_fb, sub_lists, sub_fb, parents = zone_lists(stats, zones, iso, zone_countries)
 
@@ -1192,7 +1232,7 @@ def main():
         json.dump({'countries': {c: zone_list_of(True, c) for c in sorted(country_lists)},
                    'subdivisions': {s: zone_list_of(False, s) for s in sorted(sub_lists)}}, f, indent=0, sort_keys=True)
     write_report(os.path.join(args.output, 'ACCURACY.md'), versions, res, agree, props, initial_props,
-                 dropped, vanished_subs, vanished_zones, chosen, curves, claim_notes, args.samples, starts, blob, ctab, stab, ptab, itab, names, single, sub_countries, srecs,
+                 dropped, vanished_subs, vanished_zones, chosen, curves, claim_notes, contradicted, args.samples, starts, blob, ctab, stab, ptab, itab, names, single, sub_countries, srecs,
                  samples, describe, zone_list_of, country_fb, sub_fb, parents, not_in_qt, admin, ss)
     log('done')
 
@@ -1202,7 +1242,7 @@ def pct(a, n):
 
 
 def write_report(path, versions, res, agree, props, initial_props, dropped, vanished_subs, vanished_zones,
-                 chosen, curves, claim_notes, points, starts, blob, ctab, stab,
+                 chosen, curves, claim_notes, contradicted, points, starts, blob, ctab, stab,
                  ptab, itab, names, single, sub_countries, srecs, samples, describe, zone_list_of,
                  country_fb, sub_fb, parents, not_in_qt, admin, ss):
     targets = {'zone': (0.05, 3.0), 'country': (0.05, 2.0), 'subdivision': (0.1, 8.0)}
@@ -1253,6 +1293,18 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
              'draw differently leave the zone\'s country with most of its land and claim nothing. Claims: %s.'
              % ('; '.join(claim_notes) or 'none'))
     L.append('')
+    share, pairs = contradicted
+    L.append('A cell never answers a zone and a country that contradict each other: where the zone that owns '
+             'a cell belongs, by the territory Qt gives it, to another country than the one that owns the '
+             'cell, the cell answers no zone and keeps its country and subdivision. These are the disputed '
+             'areas that the two sources give to different sides (Aksai Chin, Abkhazia, Abyei and Kafia '
+             'Kingi, Halaib), border cells where they draw a border apart, and outlying islands whose zone is '
+             'another country\'s (Midway, Johnston Atoll, Navassa); neither answer can be called right there, '
+             'and the country is kept because its layer has the tighter unknown target and the subdivision '
+             'depends on it. %d cells, %.3f%% of the zone layer\'s area, by zone and country: %s.'
+             % (sum(n for _, n in pairs), 100 * share,
+                ', '.join('%s (%d)' % kv for kv in sorted(pairs, key=lambda kv: (-kv[1], kv[0]))) or 'none'))
+    L.append('')
     L.append('A zone is listed for a country or subdivision when it owns cells there in which it also covers at '
              'least %s of that country\'s (subdivision\'s) samples; lists are ordered by that area, most '
              'first. Countries and subdivisions that own no cell list the zone that covers most of their area.'
@@ -1282,9 +1334,10 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     L.append('')
     layer_key = {'zone': 'zone', 'country': 'country', 'subdivision': 'sub'}
     L.append('The chosen cells were expected to leave %s unknown; the rest of each measured unknown share '
-             'comes from the property limit (below), which drops values from some cells.' % ', '.join(
-                 '%.3f%% of the %s layer' % (100 * chosen[layer_key[layer]]['unknown'], layer)
-                 for layer in ('zone', 'country', 'subdivision')))
+             'comes from the cells that answer no zone because it contradicts their country (%.3f%% of the '
+             'zone layer, above) and from the property limit (below), which drops values from some cells.'
+             % (', '.join('%.3f%% of the %s layer' % (100 * chosen[layer_key[layer]]['unknown'], layer)
+                          for layer in ('zone', 'country', 'subdivision')), 100 * contradicted[0]))
     L.append('')
     for layer in ('zone', 'country', 'subdivision'):
         n, r, u, w = res[layer]
@@ -1305,13 +1358,12 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     n, bad, top = agree
     L.append('Agreement of country and zone: of %d zone-layer points where both a zone and a country were '
              'found, %d (%s) found a country other than the territory Qt gives the zone (Asia/Bangkok '
-             'excluded). Most of them lie in disputed areas where both countries have features of their '
-             'own, which are kept as the boundary data draws them; the rest in border cells where the two '
-             'sources draw a border apart, or where admin-1 features of two countries overlap. Most frequent:' % (n, bad, pct(bad, n)))
+             'excluded)%s' % (n, bad, pct(bad, n), '. Most frequent:' if top else '.'))
     L.append('')
     for what, k in top:
         L.append('- %s: %d points' % (what, k))
-    L.append('')
+    if top:
+        L.append('')
     L.append('## Sample points')
     L.append('')
     L.append('| Place | Latitude | Longitude | Zone | Country | Subdivision | Expected |')
