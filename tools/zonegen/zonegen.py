@@ -782,13 +782,16 @@ def verify_tables(blob, ctab, stab, ptab, itab):
 # ---------------------------------------------------------------------------
 # Output
 
-def escape_bytes(data, width=100):
+def escape_bytes(data, width=100, text=False):
     """C++ string literal lines; octal escapes are always three digits long so
-    that a following digit can never be read as part of them."""
+    that a following digit can never be read as part of them. Binary tables
+    (text=False) escape letters as well, so that their bytes never read as words
+    to a reader or a tool scanning the source."""
     lines, cur = [], []
     n = 0
     for b in data:
-        if 32 <= b < 127 and b not in (34, 92, 63):
+        letter = 65 <= b <= 90 or 97 <= b <= 122
+        if 32 <= b < 127 and b not in (34, 92, 63) and (text or not letter):
             piece = chr(b)
         else:
             piece = '\\%03o' % b
@@ -813,7 +816,7 @@ def write_cpp(path, header_lines, tables):
         out.append('')
         out.append('// ' + comment)
         out.append('const %s %s[] =' % (ctype, name))
-        out.append(escape_bytes(data) + ';')
+        out.append(escape_bytes(data, text=(name == 'zoneNames')) + ';')
         out.append('const %s %s = %d;' % (size_type, size_name, size_value))
     out.append('')
     out.append('} // namespace LyZoneData')
