@@ -1,6 +1,7 @@
 #include "lycountry.h"
 #include "lycountrysubdivision.h"
 #include "lytimezone.h"
+#include "lyisocodecache_p.h"
 #include "lyzonedata_p.h"
 #include "lyzonelookup_p.h"
 
@@ -32,14 +33,16 @@ constexpr quint32 cellCodeMask = 0x3FFFFF;
 // The one zone that Qt attributes to a country although it serves several.
 constexpr char sharedZone[] = "Asia/Bangkok";
 
+// The record readers and the lower-bound search are the ISO cache's: the zone tables
+// share its record conventions (nothing here reads the cache itself).
 inline quint16 readU16(const uchar *p)
 {
-    return qFromLittleEndian<quint16>(p);
+    return Iso3166Cache::readU16(p);
 }
 
 inline quint32 readU32(const uchar *p)
 {
-    return qFromLittleEndian<quint32>(p);
+    return Iso3166Cache::readU32(p);
 }
 
 inline quint64 noDataValue()
@@ -67,24 +70,6 @@ inline quint16 countryKeyOf(quint64 value)
 inline const char *zoneNameAt(quint16 offset)
 {
     return offset < LyZoneData::zoneNamesSize ? LyZoneData::zoneNames + offset : nullptr;
-}
-
-// Index of the first of `count` records whose key is not below `key`.
-template<typename Key, typename KeyOf>
-quint32 lowerBound(const uchar *table, quint32 count, int recordSize, Key key, KeyOf keyOf)
-{
-    quint32 first = 0;
-    quint32 length = count;
-    while (length > 0) {
-        const quint32 half = length / 2;
-        if (keyOf(table + qsizetype(first + half) * recordSize) < key) {
-            first += half + 1;
-            length -= half + 1;
-        } else {
-            length = half;
-        }
-    }
-    return first;
 }
 
 inline quint32 subdivisionKeyAt(const uchar *record)
@@ -117,7 +102,7 @@ inline quint32 cellCodeAt(const uchar *record)
 const char *singleZoneOf(quint16 countryKey)
 {
     const quint32 count = LyZoneData::countryZoneCount;
-    const quint32 index = lowerBound(LyZoneData::countryZones, count, countryZoneRecordSize, countryKey, readU16);
+    const quint32 index = Iso3166Cache::lowerBound(LyZoneData::countryZones, count, countryZoneRecordSize, countryKey, readU16);
     if (index >= count)
         return nullptr;
     const uchar *record = LyZoneData::countryZones + qsizetype(index) * countryZoneRecordSize;
@@ -291,7 +276,7 @@ QList<const char *> LyCountry::timeZoneIds() const
     // occurs once in the name table, so comparing pointers compares names.
     const quint32 count = LyZoneData::subdivisionZoneCount;
     const quint32 countryKey = m_key;
-    const quint32 first = lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize,
+    const quint32 first = Iso3166Cache::lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize,
                                      countryKey << 16, subdivisionKeyAt);
     for (quint32 i = first; i < count && (subdivisionKeyAt(subdivisionZoneRecord(i)) >> 16) == countryKey; ++i) {
         const char *zone = zoneNameAt(readU16(subdivisionZoneRecord(i) + 4));
@@ -313,7 +298,7 @@ QList<const char *> LyCountrySubdivision::timeZoneIds() const
         return result;
 
     const quint32 count = LyZoneData::subdivisionZoneCount;
-    const quint32 first = lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize, m_key,
+    const quint32 first = Iso3166Cache::lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize, m_key,
                                      subdivisionKeyAt);
     quint32 end = first;
     while (end < count && subdivisionKeyAt(subdivisionZoneRecord(end)) == m_key)
