@@ -161,10 +161,11 @@ LyCatalog::~LyCatalog()
 namespace
 {
 // Runs one gettext call with LANGUAGE switched to the catalog's language under the lock.
+// An empty identifier is never looked up: it would answer the catalog's header entry.
 template<typename Lookup>
-QString lookup(LyCatalogPrivate *d, Lookup &&ask)
+QString lookup(LyCatalogPrivate *d, const QByteArray &msgid, Lookup &&ask)
 {
-    if (d->catalogLocation.isEmpty())
+    if (d->catalogLocation.isEmpty() || msgid.isEmpty())
         return QString();
     CatalogRegistry &registry = CatalogRegistry::instance();
     QMutexLocker locker(&registry.catalogLock);
@@ -206,14 +207,18 @@ private:
     char m_buffer[contextKeyBufferSize];
     char *m_key = nullptr;
 };
+
+// A plural answer is a translation unless it is the identifier the runtime falls back
+// to for n: msgid for 1, msgid_plural otherwise.
+inline const char *pluralTranslation(const char *answer, const char *id, const char *idPlural, qulonglong n)
+{
+    return answer != (n == 1 ? id : idPlural) ? answer : nullptr;
+}
 }
 
 QString LyCatalog::translate(const QByteArray &msgid) const
 {
-    // An empty identifier would answer the catalog's header entry.
-    if (msgid.isEmpty())
-        return QString();
-    return lookup(d, [&]() -> const char * {
+    return lookup(d, msgid, [&]() -> const char * {
         const char *id = msgid.constData();
         const char *answer = dgettext(d->domain.constData(), id);
         return answer == id ? nullptr : answer;
@@ -222,9 +227,7 @@ QString LyCatalog::translate(const QByteArray &msgid) const
 
 QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid) const
 {
-    if (msgid.isEmpty())
-        return QString();
-    return lookup(d, [&]() -> const char * {
+    return lookup(d, msgid, [&]() -> const char * {
         const ContextKey key(msgctxt, msgid);
         if (!key.key())
             return nullptr;
@@ -235,23 +238,17 @@ QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid)
 
 QString LyCatalog::translate(const QByteArray &msgid, const QByteArray &msgid_plural, qulonglong n) const
 {
-    if (msgid.isEmpty())
-        return QString();
-    return lookup(d, [&]() -> const char * {
+    return lookup(d, msgid, [&]() -> const char * {
         const char *id = msgid.constData();
         const char *idPlural = msgid_plural.constData();
-        const char *answer = dngettext(d->domain.constData(), id, idPlural, n);
-        const bool found = n == 1 ? answer != id : answer != idPlural;
-        return found ? answer : nullptr;
+        return pluralTranslation(dngettext(d->domain.constData(), id, idPlural, n), id, idPlural, n);
     });
 }
 
 QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid, const QByteArray &msgid_plural,
                              qulonglong n) const
 {
-    if (msgid.isEmpty())
-        return QString();
-    return lookup(d, [&]() -> const char * {
+    return lookup(d, msgid, [&]() -> const char * {
         const ContextKey key(msgctxt, msgid);
         if (!key.key())
             return nullptr;
@@ -260,8 +257,7 @@ QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid,
         const char *answer = dngettext(d->domain.constData(), key.key(), idPlural, n);
         if (answer == key.key() || answer == idPlural)
             answer = n == 1 ? id : idPlural;
-        const bool found = n == 1 ? answer != id : answer != idPlural;
-        return found ? answer : nullptr;
+        return pluralTranslation(answer, id, idPlural, n);
     });
 }
 
