@@ -3,6 +3,9 @@
 #include "lyi18n_debug_p.h"
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"
+#include "translationstate_p.h"
+
+#include <QMutexLocker>
 
 namespace
 {
@@ -119,5 +122,7 @@ void LyuitSetup::setFormatForMarker(const QString &marker, Lyuit::VisualFormat f
         return;
     }
 
+    // Renderings read the marker formats under this lock.
+    QMutexLocker locker(&TranslationState::instance()->lock);
     d->formatsByMarker[*role][cue] = format;
 }

@@ -1,6 +1,7 @@
 #include "lyuitsetup_p.h"
 
 #include "lyi18n_debug_p.h"
+#include "lyuitrenderer_p.h"
 #include "lyuitshareddata_p.h"
 
 #include <QDir>
@@ -197,10 +198,17 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     const LyLocalizedStringPrivate::MessageData &data = LyLocalizedStringPrivate::data(*pattern);
     LyLocalizedString message =
         data.relaxedSubs && !data.markupAware ? pattern->subs(modified) : pattern->relaxSubs().ignoreMarkup().subs(modified);
+    // The content is rendered text, its specials already written as references.
+    // Attribute values come resolved from the parser, and rich patterns place them
+    // inside HTML, often inside a quoted attribute: unescaped, a quote in a URL (or
+    // in an argument substituted into it) would end the attribute and start markup.
+    const bool rich = format == Lyuit::FormatRich;
     const auto order = argumentOrders.constFind(key);
     if (order != argumentOrders.constEnd()) {
-        for (const QString &attribute : order->value(format))
-            message = message.subs(attributes.value(attribute));
+        for (const QString &attribute : order->value(format)) {
+            const QString value = attributes.value(attribute);
+            message = message.subs(rich ? escapeMarkup(value) : value);
+        }
     }
     return message.toString(languages);
 }
@@ -240,14 +248,23 @@ QString formatGuiPath(const QStringList &languages, const QString &tagName, cons
     Q_UNUSED(attributes);
     Q_UNUSED(tagPath);
 
-    // Whichever of "|" and "->" comes first separates the parts.
+    // Whichever of "|" and "->" comes first separates the parts. Content rendered from
+    // the parsed markup has its ">" written as "&gt;", while the fallback keeps the
+    // text as written; both spellings are the same arrow.
+    const QLatin1String arrow("->");
+    const QLatin1String writtenArrow("-&gt;");
     const qsizetype bar = content.indexOf(QLatin1Char('|'));
-    const qsizetype arrow = content.indexOf(QLatin1String("->"));
-    if (bar < 0 && arrow < 0)
+    const qsizetype plainArrow = content.indexOf(arrow);
+    const qsizetype referenceArrow = content.indexOf(writtenArrow);
+    const qsizetype firstArrow =
+        plainArrow < 0 ? referenceArrow : (referenceArrow < 0 ? plainArrow : qMin(plainArrow, referenceArrow));
+    if (bar < 0 && firstArrow < 0)
         return content;
-    const QString separator =
-        arrow < 0 || (bar >= 0 && bar < arrow) ? QStringLiteral("|") : QStringLiteral("->");
-    const QStringList parts = content.split(separator, Qt::SkipEmptyParts);
+    QStringList parts;
+    if (firstArrow < 0 || (bar >= 0 && bar < firstArrow))
+        parts = content.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    else
+        parts = QString(content).replace(writtenArrow, arrow).split(arrow, Qt::SkipEmptyParts);
     return parts.join(delimiter(LyuitSharedData::instance().pathDelimiters, languages, format));
 }
 

@@ -536,7 +536,7 @@ LyuitRenderer::~LyuitRenderer() = default;
 QString LyuitRenderer::render(const QByteArray &domain, const QString &context, const QString &text,
                               Lyuit::VisualFormat format) const
 {
-    const LyuitSetup &setup = Lyuit::setupForDomain(domain);
+    const LyuitSetup &setup = LyuitSetupPrivate::forDomain(domain);
     const LyuitSetupPrivate &setupData = LyuitSetupPrivate::get(setup);
     if (format == Lyuit::FormatUndefined)
         format = resolveMarkerFormat(context, setup);

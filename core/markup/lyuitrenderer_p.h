@@ -25,6 +25,9 @@ class QXmlStreamReader;
     UI marker), renders the tags through the patterns of the domain's setup and, when
     the text is not well-formed, falls back to a forgiving scan. It never fails: the
     caller always gets text, and problems are logged on "oru.i18n.lyuit".
+
+    render() takes no lock: its caller holds the translation state's lock, which the
+    setup setters take too, so a domain's setup never changes during a rendering.
 */
 class LYI18N_AUTOTEST_EXPORT LyuitRenderer
 {

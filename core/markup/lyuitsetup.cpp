@@ -1,6 +1,9 @@
 #include "lyuitsetup_p.h"
 
 #include "lyuitshareddata_p.h"
+#include "translationstate_p.h"
+
+#include <QMutexLocker>
 
 LyuitSetup::LyuitSetup(const QByteArray &domain)
     : d(new LyuitSetupPrivate)
@@ -16,6 +19,8 @@ LyuitSetup::~LyuitSetup()
 void LyuitSetup::setTagPattern(const QString &tag, const QStringList &attributeNames, Lyuit::VisualFormat format,
                                const LyLocalizedString &pattern, TagFormatFunction formatter, int newlinesBefore)
 {
+    // Renderings read the tag definitions under this lock for their whole length.
+    QMutexLocker locker(&TranslationState::instance()->lock);
     auto def = d->tagDefs.find(tag);
     if (def == d->tagDefs.end()) {
         def = d->tagDefs.insert(tag, LyuitTagDef());
@@ -38,6 +43,7 @@ void LyuitSetup::setTagPattern(const QString &tag, const QStringList &attributeN
 
 void LyuitSetup::setTagClass(const QString &tag, Lyuit::TagClass tagClass)
 {
+    QMutexLocker locker(&TranslationState::instance()->lock);
     auto def = d->tagDefs.find(tag);
     if (def == d->tagDefs.end()) {
         def = d->tagDefs.insert(tag, LyuitTagDef());
@@ -47,6 +53,13 @@ void LyuitSetup::setTagClass(const QString &tag, Lyuit::TagClass tagClass)
 }
 
 LyuitSetup &Lyuit::setupForDomain(const QByteArray &domain)
+{
+    // The registry is a plain hash that renderings look their domain up in.
+    QMutexLocker locker(&TranslationState::instance()->lock);
+    return LyuitSetupPrivate::forDomain(domain);
+}
+
+LyuitSetup &LyuitSetupPrivate::forDomain(const QByteArray &domain)
 {
     LyuitSharedData &shared = LyuitSharedData::instance();
     LyuitSetup *&setup = shared.setupsByDomain[domain];

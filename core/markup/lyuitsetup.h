@@ -31,6 +31,12 @@ using TagFormatFunction = QString (*)(const QStringList &languages, const QStrin
 
     Obtain it with Lyuit::setupForDomain(). Changes apply to every later rendering of the
     domain's markup-aware messages.
+
+    Threads: every member may be called from any thread, also while messages of the
+    domain are converted on other threads. A change waits for the conversions in
+    progress (it takes the lock that serialises conversions), so each rendering sees
+    the setup either wholly before or wholly after it. Do not change a setup from
+    inside a formatting function: it runs in the middle of a rendering.
 */
 class LYI18N_EXPORT LyuitSetup
 {
@@ -44,13 +50,21 @@ public:
         null, transforms the content first. \a newlinesBefore is the number of newlines
         that must separate the tag's output from preceding text (one value per tag; the
         last call decides).
+
+        Safe to call from any thread while other threads convert messages.
     */
     void setTagPattern(const QString &tag, const QStringList &attributeNames, Lyuit::VisualFormat format,
                        const LyLocalizedString &pattern, TagFormatFunction formatter = nullptr,
                        int newlinesBefore = 0);
-    //! Sets the class of \a tag: structuring tags are not formatted inside phrase tags.
+    /*!
+        Sets the class of \a tag: structuring tags are not formatted inside phrase tags.
+        Safe to call from any thread while other threads convert messages.
+    */
     void setTagClass(const QString &tag, Lyuit::TagClass tagClass);
-    //! Sets the format chosen for contexts carrying \a marker, written "@role:cue".
+    /*!
+        Sets the format chosen for contexts carrying \a marker, written "@role:cue".
+        Safe to call from any thread while other threads convert messages.
+    */
     void setFormatForMarker(const QString &marker, Lyuit::VisualFormat format);
 
 private:
@@ -69,6 +83,8 @@ namespace Lyuit
 /*!
     Returns the markup setup of \a domain, creating it with the built-in tags and marker
     formats on first use. The reference stays valid until the process ends.
+
+    Safe to call from any thread, also while other threads convert messages.
 */
 LYI18N_EXPORT LyuitSetup &setupForDomain(const QByteArray &domain);
 }

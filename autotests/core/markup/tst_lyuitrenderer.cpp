@@ -114,6 +114,8 @@ private Q_SLOTS:
     void initTestCase();
     void render_data();
     void render();
+    void attributeValuesAndPaths_data();
+    void attributeValuesAndPaths();
     void characterReferences_data();
     void characterReferences();
     void malformed_data();
@@ -231,6 +233,91 @@ void tst_LyuitRenderer::render()
     const LogCapture log;
     QCOMPARE(::render(text, Lyuit::VisualFormat(format)), expected);
     verifyWarnings(log, warnings);
+}
+
+void tst_LyuitRenderer::attributeValuesAndPaths_data()
+{
+    const auto optional = [](const char *text) { return text ? QString::fromUtf8(text) : QString(); };
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("argument"); // null: the message takes none
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("rich");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("warnings"); // of each of the three renderings
+
+#define ROW(tag, text, argument, plain, rich, term, ...) \
+    QTest::newRow(tag) << QStringLiteral(text) << optional(argument) << QStringLiteral(plain) << QStringLiteral(rich) \
+                       << QStringLiteral(term) << QStringList{__VA_ARGS__}
+#define ERR(text, lastTag) markupError(QStringLiteral(text), "Unexpected '<'.", lastTag)
+
+    // Attribute values are escaped where a rich pattern places them; regression: they
+    // went in as the parser resolved them, so a quote ended the href attribute.
+    ROW("double quote in a url", "<link url='a\"b'>site</link>", nullptr, "site (a\"b)",
+        "<html><a href=\"a&quot;b\">site</a></html>", "site (a\"b)");
+    ROW("apostrophe in a url", "<link url=\"a'b\">site</link>", nullptr, "site (a'b)",
+        "<html><a href=\"a&apos;b\">site</a></html>", "site (a'b)");
+    ROW("ampersand and brackets in a url", "<link url='a&amp;b&lt;c&gt;'>s</link>", nullptr, "s (a&b<c>)",
+        "<html><a href=\"a&amp;b&lt;c&gt;\">s</a></html>", "s (a&b<c>)");
+    ROW("argument breaking out of a url", "<link url=\"%1\">site</link>", "\"><img src=x onerror=alert(1)>",
+        "site (\"><img src=x onerror=alert(1)>)",
+        "<html><a href=\"&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\">site</a></html>",
+        "site (\"><img src=x onerror=alert(1)>)");
+    ROW("argument in an address", "<email address='%1'>A</email>", "a\"b@c", "A <a\"b@c>",
+        "<html><a href=\"mailto:a&quot;b@c\">A</a></html>", "A <a\"b@c>");
+    ROW("markup in a label is text", "<note label='&lt;b&gt;'>x</note>", nullptr, "<b>: x",
+        "<html><i>&lt;b&gt;</i>: x</html>", "<b>: x");
+    ROW("command section", "<command section='1&amp;2'>ls</command>", nullptr, "ls(1&2)",
+        "<html><tt>ls(1&amp;2)</tt></html>", "ls(1&2)");
+    // The content was escaped already: the link without url stays as it was.
+    ROW("content as a url", "<link>a\"b</link>", nullptr, "a\"b", "<html><a href=\"a&quot;b\">a&quot;b</a></html>",
+        "a\"b");
+    // The fallback is attribute-blind: an escaped argument in an attribute never
+    // reaches the output there.
+    ROW("argument in a url, fallback", "<link url=\"%1\">site</link><", "\"><img src=x>", "site<",
+        "<html><a href=\"site\">site</a><</html>", "site<",
+        ERR("<link url=\"&quot;&gt;&lt;img src=x&gt;\">site</link><", "link"));
+
+    // Both path delimiters on both paths. Regression: the parsed path's ">" was
+    // written back as "&gt;" before the path was formatted, so "->" never matched.
+    ROW("bar", "<interface>File|Open</interface>", nullptr, "|File→Open|", "<html><i>File→Open</i></html>",
+        "|File→Open|");
+    ROW("arrow", "<interface>File->Open</interface>", nullptr, "|File→Open|", "<html><i>File→Open</i></html>",
+        "|File→Open|");
+    ROW("arrow written as a reference", "<interface>File-&gt;Open-&gt;Recent</interface>", nullptr,
+        "|File→Open→Recent|", "<html><i>File→Open→Recent</i></html>", "|File→Open→Recent|");
+    ROW("bar first, arrow kept", "<interface>A|B->C</interface>", nullptr, "|A→B->C|", "<html><i>A→B-&gt;C</i></html>",
+        "|A→B->C|");
+    ROW("bar, fallback", "<interface>File|Open</interface><", nullptr, "|File→Open|<",
+        "<html><i>File→Open</i><</html>", "|File→Open|<", ERR("<interface>File|Open</interface><", "interface"));
+    ROW("arrow, fallback", "<interface>File->Open</interface><", nullptr, "|File→Open|<",
+        "<html><i>File→Open</i><</html>", "|File→Open|<", ERR("<interface>File->Open</interface><", "interface"));
+    ROW("arrow written as a reference, fallback", "<interface>File-&gt;Open</interface><", nullptr, "|File→Open|<",
+        "<html><i>File→Open</i><</html>", "|File→Open|<",
+        ERR("<interface>File-&gt;Open</interface><", "interface"));
+#undef ROW
+#undef ERR
+}
+
+void tst_LyuitRenderer::attributeValuesAndPaths()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, argument);
+    QFETCH(QString, plain);
+    QFETCH(QString, rich);
+    QFETCH(QString, term);
+    QFETCH(QStringList, warnings);
+
+    // Through a conversion, so an argument is escaped the way applications get it.
+    LyLocalizedString message = lyxi18nd(domain.constData(), text.toUtf8().constData());
+    if (!argument.isNull())
+        message = message.subs(argument);
+    const std::pair<Lyuit::VisualFormat, QString> expected[] = {
+        {Lyuit::FormatPlain, plain}, {Lyuit::FormatRich, rich}, {Lyuit::FormatTerm, term}};
+    for (const auto &[format, answer] : expected) {
+        const LogCapture log;
+        QCOMPARE(message.toString(format), answer);
+        verifyWarnings(log, warnings);
+    }
 }
 
 void tst_LyuitRenderer::characterReferences_data()

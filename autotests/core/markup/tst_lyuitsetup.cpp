@@ -7,6 +7,11 @@
 #include "lytestutil.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -49,6 +54,7 @@ private Q_SLOTS:
     void markerFormat();
     void terminalPatternKept();
     void newlinesLastCallDecides();
+    void changesWhileRendering();
 };
 
 void tst_LyuitSetup::initTestCase()
@@ -193,6 +199,65 @@ void tst_LyuitSetup::newlinesLastCallDecides()
     setup.setTagPattern(QStringLiteral("para"), {}, Lyuit::FormatPlain, lyi18nd("lytest", "%1"), nullptr, 1);
     QCOMPARE(render("lytest-setup-newlines", QStringLiteral("a<para>b</para>"), Lyuit::FormatPlain),
              QStringLiteral("a\nb"));
+}
+
+void tst_LyuitSetup::changesWhileRendering()
+{
+    // Regression: the setters replaced patterns, tag definitions and registry entries
+    // that a rendering on another thread was reading (heap-use-after-free).
+    const QByteArray domain = QByteArrayLiteral("lytest-setup-threads");
+    LyuitSetup &setup = Lyuit::setupForDomain(domain);
+    const LyLocalizedString square = lyi18nd("lytest", "[%1]");
+    const LyLocalizedString curly = lyi18nd("lytest", "{%1}");
+    for (const Lyuit::VisualFormat format : {Lyuit::FormatPlain, Lyuit::FormatTerm})
+        setup.setTagPattern(QStringLiteral("kbd"), {}, format, square);
+
+    // Every rendering sees one state of the setup: either pattern, either class (a
+    // structuring kbd inside emphasis keeps only its content), either marker format.
+    const QStringList valid{QStringLiteral("[x] *[y]*"), QStringLiteral("{x} *{y}*"), QStringLiteral("[x] *y*"),
+                            QStringLiteral("{x} *y*")};
+    const QString structuringWarning = QStringLiteral(
+        "Structuring tag ('kbd') cannot be subtag of phrase tag ('emphasis') in message "
+        "{<__lyuit_internal_top__><kbd>x</kbd> <emphasis><kbd>y</kbd></emphasis></__lyuit_...}.");
+    const LyLocalizedString message =
+        lyxi18ndc(domain.constData(), "@info:status", "<kbd>x</kbd> <emphasis><kbd>y</kbd></emphasis>");
+
+    const LogCapture log;
+    std::atomic<bool> changing{true};
+    constexpr int renderers = 3;
+    std::vector<QStringList> wrong(renderers);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < renderers; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            // Bounded, and at least a few renderings after the changes stopped.
+            for (int i = 0; i < 3000 && (changing || i < 10); ++i) {
+                const QString answer = message.toString();
+                if (!valid.contains(answer))
+                    wrong[t].append(answer);
+            }
+        }));
+    }
+    threads.emplace_back(QThread::create([&] {
+        for (int i = 0; i < 300; ++i) {
+            for (const Lyuit::VisualFormat format : {Lyuit::FormatPlain, Lyuit::FormatTerm})
+                setup.setTagPattern(QStringLiteral("kbd"), {}, format, i % 2 ? curly : square);
+            setup.setTagClass(QStringLiteral("kbd"), i % 3 ? Lyuit::PhraseClass : Lyuit::StructuringClass);
+            setup.setFormatForMarker(QStringLiteral("@info:status"), i % 2 ? Lyuit::FormatTerm : Lyuit::FormatPlain);
+            // New setups grow the registry the renderings look their domain up in.
+            Lyuit::setupForDomain(QByteArrayLiteral("lytest-setup-threads-") + QByteArray::number(i));
+        }
+        changing = false;
+    }));
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+
+    for (const QStringList &answers : wrong)
+        QCOMPARE(answers, QStringList());
+    const QStringList warnings = log.texts();
+    for (const QString &warning : warnings)
+        QCOMPARE(warning, structuringWarning);
 }
 
 QTEST_GUILESS_MAIN(tst_LyuitSetup)

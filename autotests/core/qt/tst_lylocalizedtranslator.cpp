@@ -8,6 +8,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -37,6 +42,7 @@ private Q_SLOTS:
     void emptyDomain();
     void nullAndEmptyArguments();
     void otherContextsFromQtCatalog();
+    void changesWhileTranslating();
 
 private:
     LyLocalizedTranslator *m_translator = nullptr;
@@ -190,6 +196,56 @@ void tst_LyLocalizedTranslator::otherContextsFromQtCatalog()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     m_translator->setTranslationDomain(QString());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+void tst_LyLocalizedTranslator::changesWhileTranslating()
+{
+    // Regression: the setters replaced the domain and the set of contexts while
+    // translate() on another thread was reading them (heap-use-after-free).
+    // Each answer comes from one state of the bridge: the catalog, a domain without
+    // the text, or no domain / an unmonitored context (QTranslator, empty).
+    const QStringList valid{QStringLiteral("Öffnen"), QStringLiteral("Open"), QString()};
+    LogCapture log;
+    std::atomic<bool> changing{true};
+    constexpr int translators = 3;
+    std::vector<QStringList> wrong(translators);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < translators; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int i = 0; i < 20000 && (changing || i < 10); ++i) {
+                const QString answer = m_translator->translate("MonitoredDialog", "Open");
+                if (!valid.contains(answer))
+                    wrong[t].append(answer);
+            }
+        }));
+    }
+    threads.emplace_back(QThread::create([&] {
+        const QString domains[] = {domain, QStringLiteral("lyqtother"), QString()};
+        for (int i = 0; i < 2000; ++i) {
+            m_translator->setTranslationDomain(domains[i % 3]);
+            // Enough contexts that the set grows and shrinks its table.
+            m_translator->addContextToMonitor(QStringLiteral("Extra%1").arg(i % 64));
+            m_translator->removeContextToMonitor(QStringLiteral("Extra%1").arg((i + 32) % 64));
+            if (i % 5 == 0)
+                m_translator->removeContextToMonitor(monitored);
+            else
+                m_translator->addContextToMonitor(monitored);
+        }
+        changing = false;
+    }));
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+
+    for (const QStringList &answers : wrong)
+        QCOMPARE(answers, QStringList());
+    // A torn read (a domain checked, then emptied before the lookup) is reported as a
+    // message without a domain.
+    QCOMPARE(log.texts(), QStringList());
+    // The last state answers from the catalog.
+    m_translator->setTranslationDomain(domain);
+    QCOMPARE(m_translator->translate("MonitoredDialog", "Open"), QStringLiteral("Öffnen"));
 }
 
 QTEST_GUILESS_MAIN(tst_LyLocalizedTranslator)
