@@ -83,8 +83,8 @@ public:
     //! \overload
     //! A null pointer gives the invalid country.
     static LyCountry fromAlpha3(const char *code);
-    //! Returns the country at the coordinate; invalid at sea, on some borders and outside
-    //! latitudes -60 to 80.
+    //! Returns the country at the coordinate; invalid where none is known (the open sea)
+    //! and outside latitudes -60 to 80.
     static LyCountry fromLocation(float latitude, float longitude);
     //! Returns the country of Qt's territory \a country; invalid when the data set has none.
     static LyCountry fromQLocale(QLocale::Country country);

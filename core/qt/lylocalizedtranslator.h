@@ -43,8 +43,8 @@ public:
     /*!
         Returns the translation of \a sourceText. For a monitored \a context it is looked up
         in the domain's catalogs, with \a disambiguation as the gettext context when it is not
-        empty, in the process-wide languages, and is never empty: without a translation the
-        source text comes back. The count \a n is not used, so plural forms are not chosen.
+        empty, in the process-wide languages; without a translation the source text comes
+        back. The count \a n is not used, so plural forms are not chosen.
         Every other request goes to QTranslator::translate().
     */
     QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
