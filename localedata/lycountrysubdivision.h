@@ -11,6 +11,11 @@
 #include <QStringView>
 
 /*!
+    \file lycountrysubdivision.h
+    LyCountrySubdivision, an ISO 3166-2 subdivision of a country.
+*/
+
+/*!
     An ISO 3166-2 subdivision of a country (a state, province, region, department...),
     held as a 32-bit key: the country's code above the subdivision part.
 
@@ -28,26 +33,44 @@ class LYI18NLOCALEDATA_EXPORT LyCountrySubdivision
     Q_PROPERTY(QStringList timeZoneIds READ timeZoneIdStrings)
 
 public:
+    //! Constructs the invalid subdivision.
     LyCountrySubdivision();
+    //! Constructs a copy of a subdivision.
     LyCountrySubdivision(const LyCountrySubdivision &) = default;
+    //! Makes this subdivision a copy of another.
     LyCountrySubdivision &operator=(const LyCountrySubdivision &) = default;
+    //! Destroys the value.
     ~LyCountrySubdivision() = default;
 
+    //! Returns true when both name the same subdivision, or both are invalid.
     bool operator==(const LyCountrySubdivision &other) const { return m_key == other.m_key; }
+    //! Returns true when the two name different subdivisions.
     bool operator!=(const LyCountrySubdivision &other) const { return m_key != other.m_key; }
 
+    //! Returns true for any subdivision but the invalid one.
     bool isValid() const;
+    //! Returns the ISO 3166-2 code in upper case, such as "DE-BY"; empty when invalid.
     QString code() const;
+    //! Returns the country of the subdivision; invalid when the subdivision is.
     LyCountry country() const;
+    //! Returns the name in the user's languages (domain "iso_3166-2"), else as the data set
+    //! writes it; empty when invalid.
     QString name() const;
+    //! Returns the subdivision this one lies in; invalid for a top-level one.
     LyCountrySubdivision parent() const;
+    //! Returns the subdivisions directly below this one.
     QList<LyCountrySubdivision> subdivisions() const;
-    // Names of the IANA time zones in use in the subdivision; the pointers stay valid
-    // for the life of the process.
+    //! Returns the IANA time zones in use in the subdivision, or the zone of its country
+    //! when that has only one; the pointers stay valid for the life of the process.
     QList<const char *> timeZoneIds() const;
 
+    //! Returns the subdivision with the \a code, in either case (such as "fr-01"); invalid
+    //! when the data set has none.
     static LyCountrySubdivision fromCode(QStringView code);
+    //! \overload
+    //! A null pointer gives the invalid subdivision.
     static LyCountrySubdivision fromCode(const char *code);
+    //! Returns the subdivision at the coordinate; invalid where none is known.
     static LyCountrySubdivision fromLocation(float latitude, float longitude);
 
 private:

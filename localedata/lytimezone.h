@@ -3,6 +3,11 @@
 
 #include "lyi18nlocaledata_export.h"
 
+/*!
+    \file lytimezone.h
+    The LyTimeZone functions: the time zone at a coordinate and the country of a zone.
+*/
+
 class LyCountry;
 
 /*!

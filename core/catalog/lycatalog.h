@@ -7,6 +7,11 @@
 #include <QSet>
 #include <QString>
 
+/*!
+    \file lycatalog.h
+    LyCatalog, direct access to one gettext catalog.
+*/
+
 class LyCatalogPrivate;
 
 /*!
@@ -19,17 +24,37 @@ class LyCatalogPrivate;
 class LYI18N_EXPORT LyCatalog
 {
 public:
+    /*!
+        Opens the catalog of \a domain for \a language, the file
+        "<language>/LC_MESSAGES/<domain>.mo" in the directory registered for the domain, else in
+        the application package, else in the "locale" directories of the system's data
+        locations. It never fails: without a file every lookup finds nothing.
+    */
     LyCatalog(const QByteArray &domain, const QString &language);
+    //! Destroys the catalog; the gettext runtime keeps its binding of the domain.
     ~LyCatalog();
 
+    //! Returns the translation of \a msgid, or a null string when the catalog has none.
     QString translate(const QByteArray &msgid) const;
+    //! Returns the translation of \a msgid in the context \a msgctxt, or a null string.
     QString translate(const QByteArray &msgctxt, const QByteArray &msgid) const;
+    //! Returns the plural form for the count \a n that the catalog's plural rule selects from
+    //! the translation of \a msgid and \a msgid_plural, or a null string.
     QString translate(const QByteArray &msgid, const QByteArray &msgid_plural, qulonglong n) const;
+    //! Like the plural translate(), in the context \a msgctxt.
     QString translate(const QByteArray &msgctxt, const QByteArray &msgid, const QByteArray &msgid_plural,
                       qulonglong n) const;
 
+    //! Returns the path of the catalog file of \a domain for \a language, found as the
+    //! constructor finds it, or an empty string when there is none.
     static QString catalogLocaleDir(const QByteArray &domain, const QString &language);
+    //! Returns the languages for which \a domain has a catalog file.
     static QSet<QString> availableCatalogLanguages(const QByteArray &domain);
+    /*!
+        Registers \a path, holding "<language>/LC_MESSAGES/<domain>.mo", as the locale
+        directory of \a domain, searched first. It replaces an earlier registration; catalogs
+        already opened keep their file.
+    */
     static void addDomainLocaleDir(const QByteArray &domain, const QString &path);
 
 private:

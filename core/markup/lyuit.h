@@ -6,6 +6,11 @@
 #include <QtGlobal>
 
 /*!
+    \file lyuit.h
+    The enumerations of the semantic markup.
+*/
+
+/*!
     The enumerations of the semantic markup of markup-aware messages.
 */
 namespace Lyuit
@@ -28,8 +33,8 @@ enum VisualFormat : int {
     paragraphs, titles and lists.
 */
 enum TagClass {
-    PhraseClass = 0,
-    StructuringClass = 1,
+    PhraseClass = 0,      //!< marks a piece of running text; the class of a new tag
+    StructuringClass = 1, //!< a paragraph, title or list; not formatted inside a phrase tag
 };
 }
 

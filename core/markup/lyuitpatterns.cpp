@@ -36,37 +36,68 @@ void registerBuiltinMarkup(LyuitSetup &setup)
     const QStringList none;
     const QString top = QLatin1String(LyuitNames::internalTopTag);
 
+    // Every pattern below is shown to translators of the library's own catalog: the
+    // comments say where each one appears and what its placeholders are. A "plain"
+    // pattern also serves terminal output; a "rich" one is a piece of HTML.
+
     // Structuring tags: each gets its class, then its patterns.
     setup.setTagClass(top, Lyuit::StructuringClass);
-    addRow(setup, top, none, lyi18ndc(ownDomain, "tag-format-pattern <> plain", "%1"),
+    addRow(setup, top, none,
+           // TRANSLATORS: Frame around a whole marked-up message in plain text; %1 is the message. Keep it "%1".
+           lyi18ndc(ownDomain, "tag-format-pattern <> plain", "%1"),
+           // TRANSLATORS: Frame around a whole marked-up message in rich text (HTML); %1 is the message. Keep it "%1".
            lyi18ndc(ownDomain, "tag-format-pattern <> rich", "%1"), nullptr, 0);
     setup.setTagClass(QStringLiteral("title"), Lyuit::StructuringClass);
-    addRow(setup, QStringLiteral("title"), none, lyi18ndc(ownDomain, "tag-format-pattern <title> plain", "== %1 =="),
+    addRow(setup, QStringLiteral("title"), none,
+           // TRANSLATORS: A title (<title>) in plain text; %1 is the title.
+           lyi18ndc(ownDomain, "tag-format-pattern <title> plain", "== %1 =="),
+           // TRANSLATORS: A title (<title>) in rich text (HTML); %1 is the title. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <title> rich", "<h2>%1</h2>"), nullptr, 2);
     setup.setTagClass(QStringLiteral("subtitle"), Lyuit::StructuringClass);
     addRow(setup, QStringLiteral("subtitle"), none,
+           // TRANSLATORS: A subtitle (<subtitle>) in plain text; %1 is the subtitle.
            lyi18ndc(ownDomain, "tag-format-pattern <subtitle> plain", "~ %1 ~"),
+           // TRANSLATORS: A subtitle (<subtitle>) in rich text (HTML); %1 is the subtitle. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <subtitle> rich", "<h3>%1</h3>"), nullptr, 2);
     setup.setTagClass(QStringLiteral("para"), Lyuit::StructuringClass);
-    addRow(setup, QStringLiteral("para"), none, lyi18ndc(ownDomain, "tag-format-pattern <para> plain", "%1"),
+    addRow(setup, QStringLiteral("para"), none,
+           // TRANSLATORS: A paragraph (<para>) in plain text; %1 is its text. Paragraphs are already
+           // separated by a blank line, so this is normally kept as "%1".
+           lyi18ndc(ownDomain, "tag-format-pattern <para> plain", "%1"),
+           // TRANSLATORS: A paragraph (<para>) in rich text (HTML); %1 is its text. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <para> rich", "<p>%1</p>"), nullptr, 2);
     setup.setTagClass(QStringLiteral("list"), Lyuit::StructuringClass);
-    addRow(setup, QStringLiteral("list"), none, lyi18ndc(ownDomain, "tag-format-pattern <list> plain", "%1"),
+    addRow(setup, QStringLiteral("list"), none,
+           // TRANSLATORS: A list (<list>) in plain text; %1 is its items, one a line.
+           lyi18ndc(ownDomain, "tag-format-pattern <list> plain", "%1"),
+           // TRANSLATORS: A list (<list>) in rich text (HTML); %1 is its items. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <list> rich", "<ul>%1</ul>"), nullptr, 1);
     setup.setTagClass(QStringLiteral("item"), Lyuit::StructuringClass);
-    addRow(setup, QStringLiteral("item"), none, lyi18ndc(ownDomain, "tag-format-pattern <item> plain", "  * %1"),
+    addRow(setup, QStringLiteral("item"), none,
+           // TRANSLATORS: A list item (<item>) in plain text: indent and bullet, then %1, the item's text.
+           lyi18ndc(ownDomain, "tag-format-pattern <item> plain", "  * %1"),
+           // TRANSLATORS: A list item (<item>) in rich text (HTML); %1 is the item's text. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <item> rich", "<li>%1</li>"), nullptr, 1);
 
     // Phrase tags, created by their first pattern.
     const QString note = QStringLiteral("note");
     const QStringList label{QStringLiteral("label")};
-    addRow(setup, note, none, lyi18ndc(ownDomain, "tag-format-pattern <note> plain", "Note: %1"),
+    addRow(setup, note, none,
+           // TRANSLATORS: A note (<note>) in plain text: the label "Note" and %1, the note's text.
+           // Use your language's punctuation after the label.
+           lyi18ndc(ownDomain, "tag-format-pattern <note> plain", "Note: %1"),
+           // TRANSLATORS: A note (<note>) in rich text (HTML): the label "Note" in italics and %1,
+           // the note's text. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <note> rich", "<i>Note</i>: %1"), nullptr, 0);
     addRow(setup, note, label,
+           // TRANSLATORS: A note with its own label (<note label="...">) in plain text. Only the
+           // punctuation between the label and the text is yours to adapt.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <note label=> plain\n"
                     "%1 is the text, %2 is the note label",
                     "%2: %1"),
+           // TRANSLATORS: A note with its own label (<note label="...">) in rich text (HTML). Keep the
+           // tags; only the punctuation between the label and the text is yours to adapt.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <note label=> rich\n"
                     "%1 is the text, %2 is the note label",
@@ -74,13 +105,22 @@ void registerBuiltinMarkup(LyuitSetup &setup)
            nullptr, 0);
 
     const QString warning = QStringLiteral("warning");
-    addRow(setup, warning, none, lyi18ndc(ownDomain, "tag-format-pattern <warning> plain", "WARNING: %1"),
+    addRow(setup, warning, none,
+           // TRANSLATORS: A warning (<warning>) in plain text: the label "WARNING" and %1, the
+           // warning's text. The capitals stand in for bold type, which plain text lacks.
+           lyi18ndc(ownDomain, "tag-format-pattern <warning> plain", "WARNING: %1"),
+           // TRANSLATORS: A warning (<warning>) in rich text (HTML): the label "Warning" in bold and
+           // %1, the warning's text. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <warning> rich", "<b>Warning</b>: %1"), nullptr, 0);
     addRow(setup, warning, label,
+           // TRANSLATORS: A warning with its own label (<warning label="...">) in plain text. Only the
+           // punctuation between the label and the text is yours to adapt.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <warning label=> plain\n"
                     "%1 is the text, %2 is the warning label",
                     "%2: %1"),
+           // TRANSLATORS: A warning with its own label (<warning label="...">) in rich text (HTML).
+           // Keep the tags; only the punctuation between the label and the text is yours to adapt.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <warning label=> rich\n"
                     "%1 is the text, %2 is the warning label",
@@ -88,82 +128,168 @@ void registerBuiltinMarkup(LyuitSetup &setup)
            nullptr, 0);
 
     const QString link = QStringLiteral("link");
-    addRow(setup, link, none, lyi18ndc(ownDomain, "tag-format-pattern <link> plain", "%1"),
+    addRow(setup, link, none,
+           // TRANSLATORS: A link without a description (<link>) in plain text; %1 is the address.
+           lyi18ndc(ownDomain, "tag-format-pattern <link> plain", "%1"),
+           // TRANSLATORS: A link without a description (<link>) in rich text (HTML); %1 is the
+           // address, both as target and as text. Keep the tags and the quotes of the attribute.
            lyi18ndc(ownDomain, "tag-format-pattern <link> rich", "<a href=\"%1\">%1</a>"), nullptr, 0);
     addRow(setup, link, {QStringLiteral("url")},
+           // TRANSLATORS: A link with a description (<link url="...">) in plain text: the description,
+           // then the address in parentheses.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <link url=> plain\n"
                     "%1 is the descriptive text, %2 is the URL",
                     "%1 (%2)"),
+           // TRANSLATORS: A link with a description (<link url="...">) in rich text (HTML). Keep the
+           // tags and the quotes of the attribute.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <link url=> rich\n"
                     "%1 is the descriptive text, %2 is the URL",
                     "<a href=\"%2\">%1</a>"),
            nullptr, 0);
 
-    addRow(setup, QStringLiteral("filename"), none, lyi18ndc(ownDomain, "tag-format-pattern <filename> plain", "‘%1’"),
+    addRow(setup, QStringLiteral("filename"), none,
+           // TRANSLATORS: A file or folder name (<filename>) in plain text; %1 is the name. Use your
+           // language's quotation marks.
+           lyi18ndc(ownDomain, "tag-format-pattern <filename> plain", "‘%1’"),
+           // TRANSLATORS: A file or folder name (<filename>) in rich text (HTML); %1 is the name, in a
+           // fixed-width font. Use your language's quotation marks; keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <filename> rich", "‘<tt>%1</tt>’"), &formatFilename, 0);
     addRow(setup, QStringLiteral("application"), none,
+           // TRANSLATORS: An application name (<application>) in plain text; %1 is the name.
            lyi18ndc(ownDomain, "tag-format-pattern <application> plain", "%1"),
+           // TRANSLATORS: An application name (<application>) in rich text (HTML); %1 is the name.
            lyi18ndc(ownDomain, "tag-format-pattern <application> rich", "%1"), nullptr, 0);
 
     const QString command = QStringLiteral("command");
-    addRow(setup, command, none, lyi18ndc(ownDomain, "tag-format-pattern <command> plain", "%1"),
+    addRow(setup, command, none,
+           // TRANSLATORS: A command name (<command>) in plain text; %1 is the command.
+           lyi18ndc(ownDomain, "tag-format-pattern <command> plain", "%1"),
+           // TRANSLATORS: A command name (<command>) in rich text (HTML); %1 is the command, in a
+           // fixed-width font. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <command> rich", "<tt>%1</tt>"), nullptr, 0);
     addRow(setup, command, {QStringLiteral("section")},
+           // TRANSLATORS: A command with its manual section (<command section="...">) in plain text,
+           // written the way manual pages are cited, as in ls(1).
            lyi18ndc(ownDomain,
                     "tag-format-pattern <command section=> plain\n"
                     "%1 is the command name, %2 is its man section",
                     "%1(%2)"),
+           // TRANSLATORS: A command with its manual section (<command section="...">) in rich text
+           // (HTML), written the way manual pages are cited, as in ls(1). Keep the tags.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <command section=> rich\n"
                     "%1 is the command name, %2 is its man section",
                     "<tt>%1(%2)</tt>"),
            nullptr, 0);
 
-    addRow(setup, QStringLiteral("resource"), none, lyi18ndc(ownDomain, "tag-format-pattern <resource> plain", "“%1”"),
+    addRow(setup, QStringLiteral("resource"), none,
+           // TRANSLATORS: The name of a resource such as a document, a device or a server (<resource>)
+           // in plain text; %1 is the name. Use your language's quotation marks.
+           lyi18ndc(ownDomain, "tag-format-pattern <resource> plain", "“%1”"),
+           // TRANSLATORS: The name of a resource such as a document, a device or a server (<resource>)
+           // in rich text (HTML); %1 is the name. Use your language's quotation marks.
            lyi18ndc(ownDomain, "tag-format-pattern <resource> rich", "“%1”"), nullptr, 0);
-    addRow(setup, QStringLiteral("icode"), none, lyi18ndc(ownDomain, "tag-format-pattern <icode> plain", "“%1”"),
+    addRow(setup, QStringLiteral("icode"), none,
+           // TRANSLATORS: A piece of code or a command line inside running text (<icode>) in plain
+           // text; %1 is the code. Use your language's quotation marks.
+           lyi18ndc(ownDomain, "tag-format-pattern <icode> plain", "“%1”"),
+           // TRANSLATORS: A piece of code inside running text (<icode>) in rich text (HTML); %1 is the
+           // code, in a fixed-width font. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <icode> rich", "<tt>%1</tt>"), nullptr, 0);
-    addRow(setup, QStringLiteral("bcode"), none, lyi18ndc(ownDomain, "tag-format-pattern <bcode> plain", "\n%1\n"),
+    addRow(setup, QStringLiteral("bcode"), none,
+           // TRANSLATORS: A block of code (<bcode>) in plain text: %1 is the code, on lines of its own.
+           // Keep the line breaks.
+           lyi18ndc(ownDomain, "tag-format-pattern <bcode> plain", "\n%1\n"),
+           // TRANSLATORS: A block of code (<bcode>) in rich text (HTML); %1 is the code. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <bcode> rich", "<pre>%1</pre>"), nullptr, 2);
-    addRow(setup, QStringLiteral("shortcut"), none, lyi18ndc(ownDomain, "tag-format-pattern <shortcut> plain", "%1"),
+    addRow(setup, QStringLiteral("shortcut"), none,
+           // TRANSLATORS: A keyboard shortcut (<shortcut>) in plain text; %1 is the shortcut, its keys
+           // already translated and joined by the key delimiter.
+           lyi18ndc(ownDomain, "tag-format-pattern <shortcut> plain", "%1"),
+           // TRANSLATORS: A keyboard shortcut (<shortcut>) in rich text (HTML); %1 is the shortcut, its
+           // keys already translated and joined by the key delimiter. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <shortcut> rich", "<b>%1</b>"), &formatShortcut, 0);
     addRow(setup, QStringLiteral("interface"), none,
+           // TRANSLATORS: A path through the user interface, such as a menu entry (<interface>), in
+           // plain text; %1 is the path, its steps joined by the path delimiter.
            lyi18ndc(ownDomain, "tag-format-pattern <interface> plain", "|%1|"),
+           // TRANSLATORS: A path through the user interface, such as a menu entry (<interface>), in
+           // rich text (HTML); %1 is the path, its steps joined by the path delimiter. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <interface> rich", "<i>%1</i>"), &formatGuiPath, 0);
 
     const QString emphasis = QStringLiteral("emphasis");
-    addRow(setup, emphasis, none, lyi18ndc(ownDomain, "tag-format-pattern <emphasis> plain", "*%1*"),
+    addRow(setup, emphasis, none,
+           // TRANSLATORS: Emphasised words (<emphasis>) in plain text; %1 is the words. The stars
+           // stand in for italics.
+           lyi18ndc(ownDomain, "tag-format-pattern <emphasis> plain", "*%1*"),
+           // TRANSLATORS: Emphasised words (<emphasis>) in rich text (HTML); %1 is the words. Keep the
+           // tags.
            lyi18ndc(ownDomain, "tag-format-pattern <emphasis> rich", "<i>%1</i>"), nullptr, 0);
     addRow(setup, emphasis, {QStringLiteral("strong")},
+           // TRANSLATORS: Strongly emphasised words (<emphasis strong="1">) in plain text; %1 is the
+           // words. The double stars stand in for bold type.
            lyi18ndc(ownDomain, "tag-format-pattern <emphasis-strong> plain", "**%1**"),
+           // TRANSLATORS: Strongly emphasised words (<emphasis strong="1">) in rich text (HTML); %1 is
+           // the words. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <emphasis-strong> rich", "<b>%1</b>"), nullptr, 0);
 
     addRow(setup, QStringLiteral("placeholder"), none,
+           // TRANSLATORS: A placeholder the user replaces with a value of their own (<placeholder>),
+           // as in a command synopsis, in plain text; %1 is its name. "&lt;" and "&gt;" are the angle
+           // brackets: keep them written that way.
            lyi18ndc(ownDomain, "tag-format-pattern <placeholder> plain", "&lt;%1&gt;"),
+           // TRANSLATORS: A placeholder the user replaces with a value of their own (<placeholder>) in
+           // rich text (HTML); %1 is its name. "&lt;" and "&gt;" are the angle brackets: keep them
+           // written that way, and keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <placeholder> rich", "&lt;<i>%1</i>&gt;"), nullptr, 0);
 
     const QString email = QStringLiteral("email");
-    addRow(setup, email, none, lyi18ndc(ownDomain, "tag-format-pattern <email> plain", "&lt;%1&gt;"),
-           lyi18ndc(ownDomain, "tag-format-pattern <email> rich", "&lt;<a href=\"mailto:%1\">%1</a>&gt;"), nullptr,
-           0);
+    addRow(setup, email, none,
+           // TRANSLATORS: An e-mail address without a name (<email>) in plain text; %1 is the address.
+           // "&lt;" and "&gt;" are the angle brackets: keep them written that way.
+           lyi18ndc(ownDomain, "tag-format-pattern <email> plain", "&lt;%1&gt;"),
+           // TRANSLATORS: An e-mail address without a name (<email>) in rich text (HTML); %1 is the
+           // address. "&lt;" and "&gt;" are the angle brackets: keep them written that way, and keep
+           // the tags and the quotes of the attribute.
+           lyi18ndc(ownDomain, "tag-format-pattern <email> rich", "&lt;<a href=\"mailto:%1\">%1</a>&gt;"),
+           nullptr, 0);
     addRow(setup, email, {QStringLiteral("address")},
+           // TRANSLATORS: A name with its e-mail address (<email address="...">) in plain text. "&lt;"
+           // and "&gt;" are the angle brackets: keep them written that way.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <email address=> plain\n"
                     "%1 is name, %2 is address",
                     "%1 &lt;%2&gt;"),
+           // TRANSLATORS: A name with its e-mail address (<email address="...">) in rich text (HTML), a
+           // link that writes to the address. Keep the tags and the quotes of the attribute.
            lyi18ndc(ownDomain,
                     "tag-format-pattern <email address=> rich\n"
                     "%1 is name, %2 is address",
                     "<a href=\"mailto:%2\">%1</a>"),
            nullptr, 0);
 
-    addRow(setup, QStringLiteral("envar"), none, lyi18ndc(ownDomain, "tag-format-pattern <envar> plain", "$%1"),
+    addRow(setup, QStringLiteral("envar"), none,
+           // TRANSLATORS: An environment variable (<envar>) in plain text; %1 is its name. The dollar
+           // sign is how shells refer to it: keep it.
+           lyi18ndc(ownDomain, "tag-format-pattern <envar> plain", "$%1"),
+           // TRANSLATORS: An environment variable (<envar>) in rich text (HTML); %1 is its name. The
+           // dollar sign is how shells refer to it: keep it, and keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <envar> rich", "<tt>$%1</tt>"), nullptr, 0);
-    addRow(setup, QStringLiteral("message"), none, lyi18ndc(ownDomain, "tag-format-pattern <message> plain", "/%1/"),
+    addRow(setup, QStringLiteral("message"), none,
+           // TRANSLATORS: A message quoted from elsewhere, such as another program (<message>), in plain
+           // text; %1 is the message. The slashes stand in for italics.
+           lyi18ndc(ownDomain, "tag-format-pattern <message> plain", "/%1/"),
+           // TRANSLATORS: A message quoted from elsewhere, such as another program (<message>), in rich
+           // text (HTML); %1 is the message. Keep the tags.
            lyi18ndc(ownDomain, "tag-format-pattern <message> rich", "<i>%1</i>"), nullptr, 0);
-    addRow(setup, QStringLiteral("nl"), none, lyi18ndc(ownDomain, "tag-format-pattern <nl> plain", "%1\n"),
+    addRow(setup, QStringLiteral("nl"), none,
+           // TRANSLATORS: A line break (<nl/>) in plain text; %1 is the text before it, usually empty.
+           // Keep the line break after %1.
+           lyi18ndc(ownDomain, "tag-format-pattern <nl> plain", "%1\n"),
+           // TRANSLATORS: A line break (<nl/>) in rich text (HTML); %1 is the text before it, usually
+           // empty. Keep the tag.
            lyi18ndc(ownDomain, "tag-format-pattern <nl> rich", "%1<br/>"), nullptr, 0);
 }
 

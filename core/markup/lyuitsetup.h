@@ -10,6 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+/*!
+    \file lyuitsetup.h
+    LyuitSetup, the markup configuration of a translation domain, and
+    Lyuit::setupForDomain().
+*/
+
 class LyuitSetupPrivate;
 
 namespace Lyuit
@@ -41,6 +47,7 @@ using TagFormatFunction = QString (*)(const QStringList &languages, const QStrin
 class LYI18N_EXPORT LyuitSetup
 {
 public:
+    //! The signature of a formatting function; see Lyuit::TagFormatFunction.
     using TagFormatFunction = Lyuit::TagFormatFunction;
 
     /*!

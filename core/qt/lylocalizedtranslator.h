@@ -7,6 +7,11 @@
 
 #include <memory>
 
+/*!
+    \file lylocalizedtranslator.h
+    LyLocalizedTranslator, which answers Qt's tr() from gettext catalogs.
+*/
+
 class LyLocalizedTranslatorPrivate;
 
 /*!
@@ -27,16 +32,27 @@ class LYI18N_EXPORT LyLocalizedTranslator : public QTranslator
 {
     Q_OBJECT
 public:
+    //! Constructs a translator with no domain and no monitored context.
     explicit LyLocalizedTranslator(QObject *parent = nullptr);
+    //! Destroys the translator.
     ~LyLocalizedTranslator() override;
 
-    //! Replaces the domain the monitored contexts are translated from. Any thread.
+    //! Sets the gettext domain that monitored contexts are answered from; empty turns the
+    //! catalogs off. Any thread.
     void setTranslationDomain(const QString &translationDomain);
-    //! Answers \a context from the catalogs from now on. Any thread.
+    //! Answers the Qt translation context \a context (for tr(), the class name) from the
+    //! catalogs; the match is exact. Any thread.
     void addContextToMonitor(const QString &context);
     //! Leaves \a context to QTranslator again. Any thread.
     void removeContextToMonitor(const QString &context);
 
+    /*!
+        Returns the translation of \a sourceText. For a monitored \a context it is looked up
+        in the domain's catalogs, with \a disambiguation as the gettext context when it is not
+        empty, in the process-wide languages; without a translation the source text comes
+        back. The count \a n is not used, so plural forms are not chosen.
+        Every other request goes to QTranslator::translate().
+    */
     QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
                       int n = -1) const override;
 
