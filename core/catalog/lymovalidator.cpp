@@ -24,7 +24,8 @@
 // - The header entry (the translation of the empty message) is parsed for
 //   "nplurals=" and "plural=" anywhere in it, the expression by the plural grammar
 //   and later evaluated recursively, dividing by whatever the divisor yields.
-// - The system-dependent segment table is copied to the stack.
+// - The system-dependent segment table is copied to the stack, and so is the value of
+//   the first "charset=" in the header entry when translations are converted.
 
 namespace
 {
@@ -36,6 +37,8 @@ constexpr quint32 maxSysdepSegments = 4096;
 // Deeper plural expressions than this are no language's; the runtime evaluates them
 // by recursion.
 constexpr int maxPluralDepth = 100;
+// Character set names are a few dozen bytes at most.
+constexpr qsizetype maxCharsetLength = 256;
 
 const char *const headerFieldNames[] = {
     "magic number",
@@ -368,6 +371,21 @@ bool isCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The value of the first "charset=" in the header, up to a space, tab or line break.
+QString checkCharset(QByteArrayView header)
+{
+    qsizetype start = header.indexOf(QByteArrayView("charset="));
+    if (start < 0)
+        return QString();
+    start += qsizetype(sizeof("charset=") - 1);
+    qsizetype end = start;
+    while (end < header.size() && header[end] != ' ' && header[end] != '\t' && header[end] != '\n')
+        ++end;
+    if (end - start > maxCharsetLength)
+        return fault("charset in the header entry too long");
+    return QString();
+}
+
 // The runtime looks for "nplurals=" and "plural=" anywhere in the header; without
 // either it uses the Germanic rule, so only a header that has both is checked.
 QString checkPluralForms(QByteArrayView header)
@@ -645,9 +663,11 @@ QString lyValidateMoCatalog(QByteArrayView data)
         return fault("hash table too full for lookups to end");
 
     const qint64 header = headerEntry(file, h);
-    if (header >= 0)
-        return checkPluralForms(file.string(file.word(h.translations + 8 * quint64(header) + 4)));
-    return QString();
+    if (header < 0)
+        return QString();
+    const QByteArrayView headerText = file.string(file.word(h.translations + 8 * quint64(header) + 4));
+    error = checkCharset(headerText);
+    return error.isNull() ? checkPluralForms(headerText) : error;
 }
 
 QString lyValidateMoCatalogFile(const QString &path)

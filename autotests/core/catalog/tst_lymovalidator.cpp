@@ -230,6 +230,11 @@ void tst_LyMoValidator::validate_data()
     ROW("revision 1 without a hash table", withWord(sysdep, 20, 0),
         QStringLiteral("revision 1 catalog without a hash table"));
 
+    // header entry
+    ROW("charset name too long for the stack",
+        withHeader(base, "Content-Type: text/plain; charset=" + QByteArray(300, 'x') + "\n"),
+        QStringLiteral("charset in the header entry too long"));
+
     // Plural-Forms
     const QString notPositive = QStringLiteral("nplurals in Plural-Forms is not a positive number");
     const QString malformed = QStringLiteral("malformed plural expression in Plural-Forms");
