@@ -20,3 +20,43 @@ lyi18n_add_tool_test(translate_source_language
 lyi18n_add_tool_test(languages
     ARGS languages lyi18n-example ${_locale}
     EXPECT "^de\nen_US\nfr\npl\n$")
+
+# A locale directory that is not there is an error; a domain without any catalog in the
+# requested languages answers the source text with a note.
+lyi18n_add_tool_exit_test(translate_missing_locale_dir
+    ARGS translate -d lyi18n-example --locale-dir=/nonexistent/locale -l de Open
+    EXIT 1 STDOUT "^$" STDERR "^translate: the locale directory \"/nonexistent/locale\" does not exist\n$")
+lyi18n_add_tool_exit_test(translate_locale_dir_is_a_file
+    ARGS translate -d lyi18n-example "--locale-dir=${CMAKE_CURRENT_LIST_FILE}" -l de Open
+    EXIT 1 STDOUT "^$"
+    STDERR "^translate: the locale directory \"${CMAKE_CURRENT_LIST_FILE}\" is not a directory\n$")
+lyi18n_add_tool_exit_test(translate_no_catalog_in_languages
+    ARGS translate -d lyi18n-example ${_locale} -l sv:fi Open
+    EXIT 0 STDOUT "^Open\n$"
+    STDERR "^translate: note: the domain \"lyi18n-example\" has no catalog in any of the languages sv:fi\n$")
+lyi18n_add_tool_exit_test(translate_catalog_in_a_fallback_language
+    ARGS translate -d lyi18n-example ${_locale} -l sv:de -c @info:status Open
+    EXIT 0 STDOUT "^Geöffnet\n$" STDERR "^$")
+
+# A damaged catalog: the library warns and leaves it out, the check names what is wrong.
+set(_damaged "${CMAKE_CURRENT_BINARY_DIR}/damaged")
+add_custom_command(OUTPUT "${_damaged}/xx/LC_MESSAGES/lyi18n-example.mo"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_damaged}/xx/LC_MESSAGES"
+    COMMAND head -c 20 "${LYI18N_EXAMPLE_LOCALE_DIR}/de/LC_MESSAGES/lyi18n-example.mo"
+            > "${_damaged}/xx/LC_MESSAGES/lyi18n-example.mo"
+    DEPENDS lyi18n_example_catalogs
+    VERBATIM)
+add_custom_target(tool_damaged_catalog ALL DEPENDS "${_damaged}/xx/LC_MESSAGES/lyi18n-example.mo")
+set(_damaged_file "${_damaged}/xx/LC_MESSAGES/lyi18n-example.mo")
+lyi18n_add_tool_exit_test(translate_damaged_catalog
+    ARGS translate -d lyi18n-example "--locale-dir=${_damaged}" -l xx Open
+    EXIT 0 STDOUT "^Open\n$"
+    STDERR "^oru.i18n: The catalog \"${_damaged_file}\" is damaged and is not used: header ends before the hash table size\ntranslate: note: the domain \"lyi18n-example\" has no catalog in any of the languages xx\n$")
+lyi18n_add_tool_exit_test(languages_check_damaged
+    ARGS languages lyi18n-example "--locale-dir=${_damaged}" --check xx --check pl
+    EXIT 3
+    STDOUT "^xx: damaged catalog \"${_damaged_file}\": header ends before the hash table size\npl: not translated\n$"
+    STDERR "^$")
+lyi18n_add_tool_exit_test(languages_check_not_translated
+    ARGS languages lyi18n-example ${_locale} --check de --check sv
+    EXIT 2 STDOUT "^de: translated\nsv: not translated\n$" STDERR "^$")

@@ -1,19 +1,24 @@
 #include "lycatalog.h"
 
 #include "lyi18n_debug_p.h"
+#include "lymovalidator_p.h"
+#include "lypackagedassets_p.h"
 #include "lypackagedcatalog_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <libintl.h>
+#include <memory>
 
 // glibc bumps this counter whenever its catalogs change; translations it has cached
 // under an older value are looked up again. Binding a catalog of another language in a
@@ -73,6 +78,114 @@ struct CatalogRegistry {
 
     const char *languageValueInBuffer() const { return languageVariableBuffer + sizeof("LANGUAGE=") - 1; }
 };
+
+// The gettext runtime trusts a catalog file completely: a damaged one can crash it or
+// make it loop for ever. Every file is therefore validated once per process before the
+// runtime may see it, and the runtime is never handed a directory of files it could
+// pick up unchecked: bound with a base directory and LANGUAGE, it also tries other
+// spellings of the language (de for de_DE, the targets of locale aliases) below that
+// directory. Each admitted file gets a private directory of its own instead, holding
+// nothing but a link to it under the name the runtime looks for.
+struct CatalogAdmission {
+    struct Verdict {
+        QString fault;
+        // What to hand to bindtextdomain for an ordinary file that is sound.
+        QByteArray bindDirectory;
+    };
+
+    QMutex mutex;
+    QHash<QString, Verdict> verdicts;
+    std::unique_ptr<QTemporaryDir> linkRoot;
+    int linkCount = 0;
+
+    static CatalogAdmission &instance()
+    {
+        static CatalogAdmission admission;
+        return admission;
+    }
+
+    static void warnDamaged(const QString &location, const QString &fault)
+    {
+        qCWarning(LYI18N_LOG) << "The catalog" << location << "is damaged and is not used:" << qUtf8Printable(fault);
+    }
+
+    // A single path component: anything else could place the link outside our directory.
+    static bool isPlainName(const QByteArray &name)
+    {
+        return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+    }
+
+    QByteArray bindDirectoryFor(const QString &location, const QByteArray &domain, const QByteArray &language)
+    {
+        if (isPlainName(domain) && isPlainName(language)) {
+            if (!linkRoot)
+                linkRoot = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lyi18n-bound-XXXXXX"));
+            if (linkRoot->isValid()) {
+                const QString directory = linkRoot->path() + QLatin1Char('/') + QString::number(++linkCount);
+                const QString link = directory + QLatin1Char('/')
+                    + relativeCatalogPath(domain, QString::fromLocal8Bit(language));
+                if (QDir().mkpath(QFileInfo(link).path())
+                    && QFile::link(QFileInfo(location).absoluteFilePath(), link))
+                    return QFile::encodeName(directory);
+            }
+        }
+        // Without a private directory the runtime gets the catalog's own base directory,
+        // as it would without validation.
+        QByteArray base = QFile::encodeName(location);
+        const QByteArray relative = relativeCatalogPath(domain, QString::fromLocal8Bit(language)).toLocal8Bit();
+        if (base.endsWith(relative))
+            base.chop(relative.size());
+        return base;
+    }
+
+    // The directory to bind for the ordinary catalog file at location, or an empty one
+    // when the file is damaged.
+    QByteArray admitFile(const QString &location, const QByteArray &domain, const QByteArray &language)
+    {
+        QMutexLocker locker(&mutex);
+        const auto known = verdicts.constFind(location);
+        if (known != verdicts.constEnd())
+            return known->bindDirectory;
+        Verdict verdict;
+        verdict.fault = lyValidateMoCatalogFile(location);
+        if (verdict.fault.isNull())
+            verdict.bindDirectory = bindDirectoryFor(location, domain, language);
+        else
+            warnDamaged(location, verdict.fault);
+        verdicts.insert(location, verdict);
+        return verdict.bindDirectory;
+    }
+
+    bool admitBytes(const QString &location, QByteArrayView bytes)
+    {
+        QMutexLocker locker(&mutex);
+        const auto known = verdicts.constFind(location);
+        if (known != verdicts.constEnd())
+            return known->fault.isNull();
+        Verdict verdict;
+        verdict.fault = lyValidateMoCatalog(bytes);
+        if (!verdict.fault.isNull())
+            warnDamaged(location, verdict.fault);
+        verdicts.insert(location, verdict);
+        return verdict.fault.isNull();
+    }
+
+    // A packaged catalog is read once here, so that a damaged one is absent like a
+    // missing one; one that cannot be read yet is left to the load, which reports it.
+    bool admitPackaged(const QString &location)
+    {
+        const LyPackagedAssets::Asset asset(location.mid(LyPackagedAssets::assetsPrefixLength).toLocal8Bit());
+        const void *content = asset.isOpen() ? asset.buffer() : nullptr;
+        if (!content || asset.length() < 0)
+            return true;
+        return admitBytes(location, QByteArrayView(static_cast<const char *>(content), qsizetype(asset.length())));
+    }
+};
+}
+
+bool admitCatalogBytes(const QString &location, QByteArrayView bytes)
+{
+    return CatalogAdmission::instance().admitBytes(location, bytes);
 }
 
 class LyCatalogPrivate
@@ -81,6 +194,8 @@ public:
     QByteArray domain;
     QByteArray language;
     QByteArray catalogLocation;
+    // The directory bindtextdomain gets for an ordinary file (see CatalogAdmission).
+    QByteArray bindDirectory;
     QByteArray savedLanguageVariable;
     bool bound = false;
     bool bufferIsEntry = false;
@@ -113,13 +228,9 @@ void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
         if (catalogLocation.startsWith(assetsPrefix)) {
             loadPackagedCatalog(domain, catalogLocation);
         } else {
-            // glibc's bindtextdomain takes the base directory and finds
+            // glibc's bindtextdomain takes a base directory and finds
             // <language>/LC_MESSAGES/<domain>.mo below it from LANGUAGE.
-            const QByteArray relative = relativeCatalogPath(domain, QString::fromLocal8Bit(language)).toLocal8Bit();
-            QByteArray base = catalogLocation;
-            if (base.endsWith(relative))
-                base.chop(relative.size());
-            bindtextdomain(domain.constData(), base.constData());
+            bindtextdomain(domain.constData(), bindDirectory.constData());
         }
         ++_nl_msg_cat_cntr;
     }
@@ -136,7 +247,19 @@ LyCatalog::LyCatalog(const QByteArray &domain, const QString &language)
 {
     d->domain = domain;
     d->language = language.toLocal8Bit();
-    d->catalogLocation = catalogLocaleDir(domain, language).toLocal8Bit();
+    const QString location = catalogLocaleDir(domain, language);
+    // A damaged catalog is not bound at all: the catalog is then one without a file.
+    if (!location.isEmpty()) {
+        CatalogAdmission &admission = CatalogAdmission::instance();
+        if (location.startsWith(QLatin1String(assetsPrefix))) {
+            if (admission.admitPackaged(location))
+                d->catalogLocation = location.toLocal8Bit();
+        } else {
+            d->bindDirectory = admission.admitFile(location, domain, d->language);
+            if (!d->bindDirectory.isEmpty())
+                d->catalogLocation = location.toLocal8Bit();
+        }
+    }
 
     if (!d->catalogLocation.isEmpty()) {
         CatalogRegistry &registry = CatalogRegistry::instance();

@@ -112,6 +112,9 @@ void loadPackagedCatalog(const QByteArray &domain, const QByteArray &location)
     const qint64 length = asset.length();
     if (!openStream || !content || length < 0)
         return;
+    // The runtime trusts what it reads; a damaged catalog is never handed to it.
+    if (!admitCatalogBytes(QString::fromLocal8Bit(location), QByteArrayView(static_cast<const char *>(content), qsizetype(length))))
+        return;
     FILE *stream = openStream(const_cast<void *>(content), size_t(length), "r");
     if (!stream)
         return;

@@ -1,9 +1,52 @@
 #include "lyi18ntool.h"
 
+#include "lymovalidator_p.h"
+
+#include <LyCatalog>
 #include <LyLocalizedString>
+
+#include <QFileInfo>
 
 namespace
 {
+// Messages are written in it; it needs no catalog.
+const QLatin1String sourceLanguage("en_US");
+
+// A directory given with --locale-dir that is not there would only make every answer
+// the source text, with nothing to say why.
+bool checkLocaleDir(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(Tool::localeDirOption))
+        return true;
+    const QString dir = parser.value(Tool::localeDirOption);
+    const QFileInfo info(dir);
+    if (!info.exists()) {
+        Tool::err(QStringLiteral("translate: the locale directory \"%1\" does not exist").arg(dir));
+        return false;
+    }
+    if (!info.isDir()) {
+        Tool::err(QStringLiteral("translate: the locale directory \"%1\" is not a directory").arg(dir));
+        return false;
+    }
+    return true;
+}
+
+// Whether the domain has a catalog that will be used in one of the languages; a damaged
+// catalog is not used.
+bool hasUsableCatalog(const QByteArray &domain, const QStringList &languages)
+{
+    for (const QString &language : languages) {
+        if (language == sourceLanguage)
+            return true;
+        const QString location = LyCatalog::catalogLocaleDir(domain, language);
+        if (location.isEmpty())
+            continue;
+        if (location.startsWith(QLatin1String("assets:/")) || lyValidateMoCatalogFile(location).isNull())
+            return true;
+    }
+    return false;
+}
+
 int run(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -44,6 +87,8 @@ int run(const QStringList &arguments)
     }
 
     const QByteArray domain = parser.value(Tool::domainOption).toUtf8();
+    if (!checkLocaleDir(parser))
+        return 1;
     Tool::registerLocaleDir(parser, domain);
     const QStringList languages = Tool::languages(parser);
     const QByteArray text = positional.first().toUtf8();
@@ -85,7 +130,15 @@ int run(const QStringList &arguments)
         }
     }
 
-    Tool::out(message.toString());
+    const QString translated = message.toString();
+    // Said after the message is converted, so that the library's own warnings about a
+    // damaged catalog come first.
+    const QStringList requested = languages.isEmpty() ? LyLocalizedString::languages() : languages;
+    if (!domain.isEmpty() && !requested.isEmpty() && !hasUsableCatalog(domain, requested)) {
+        Tool::err(QStringLiteral("translate: note: the domain \"%1\" has no catalog in any of the languages %2")
+                      .arg(QString::fromUtf8(domain), requested.join(QLatin1Char(':'))));
+    }
+    Tool::out(translated);
     return 0;
 }
 

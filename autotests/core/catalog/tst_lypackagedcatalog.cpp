@@ -321,15 +321,19 @@ void tst_LyPackagedCatalog::brokenPackagedFile_data()
 {
     QTest::addColumn<bool>("memoryStreams");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fault");
 
     const QByteArray catalog = fixture("de");
     const QByteArray garbage = QByteArray("this is no catalog at all\n").repeated(20);
     for (bool memoryStreams : {true, false}) {
         const char *mode = memoryStreams ? "memory streams" : "copy in the cache";
-        QTest::addRow("%s, empty", mode) << memoryStreams << QByteArray();
-        QTest::addRow("%s, half a header", mode) << memoryStreams << catalog.left(12);
-        QTest::addRow("%s, tables cut off", mode) << memoryStreams << catalog.left(catalog.size() / 2);
-        QTest::addRow("%s, not a catalog", mode) << memoryStreams << garbage;
+        QTest::addRow("%s, empty", mode) << memoryStreams << QByteArray() << QStringLiteral("empty file");
+        QTest::addRow("%s, half a header", mode)
+            << memoryStreams << catalog.left(12) << QStringLiteral("header ends before the original string table offset");
+        QTest::addRow("%s, tables cut off", mode)
+            << memoryStreams << catalog.left(catalog.size() / 2) << QStringLiteral("original string 3 out of range");
+        QTest::addRow("%s, not a catalog", mode)
+            << memoryStreams << garbage << QStringLiteral("not a catalog (unknown magic number)");
     }
 }
 
@@ -337,6 +341,7 @@ void tst_LyPackagedCatalog::brokenPackagedFile()
 {
     QFETCH(bool, memoryStreams);
     QFETCH(QByteArray, content);
+    QFETCH(QString, fault);
     LyPackagedAssets::setHostPackage(m_package->path(),
                                      memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
@@ -346,16 +351,17 @@ void tst_LyPackagedCatalog::brokenPackagedFile()
 
     const LyCatalog de(domain, QStringLiteral("de"));
     const LyCatalog fr(domain, QStringLiteral("fr"));
-    QVERIFY(!LyCatalog::catalogLocaleDir(domain, QStringLiteral("de")).isEmpty());
-    // The broken catalog finds nothing, and answers nothing of the good catalog of the
-    // same domain bound in between.
+    const QString location = LyCatalog::catalogLocaleDir(domain, QStringLiteral("de"));
+    QVERIFY(!location.isEmpty());
+    // The broken catalog is never handed to the runtime: it finds nothing, and answers
+    // nothing of the good catalog of the same domain bound in between.
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(de.translate("Hello"), QString());
         QCOMPARE(de.translate("menu", "File"), QString());
         QCOMPARE(de.translate("%1 file", "%1 files", 2), QString());
         QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
     }
-    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("The catalog \"%1\" is damaged and is not used: %2").arg(location, fault)});
 }
 
 void tst_LyPackagedCatalog::cacheCannotBeWritten_data()

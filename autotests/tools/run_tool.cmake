@@ -1,0 +1,25 @@
+# Runs the tool and checks its exit code and both output streams separately, which a
+# plain test with PASS_REGULAR_EXPRESSION cannot: that ignores the exit code and sees
+# the streams mixed.
+#   cmake -DTOOL=<lyi18n> -DEXIT=<code> -DSTDOUT=<regex> -DSTDERR=<regex> -P run_tool.cmake -- <args>...
+set(_args)
+set(_collect OFF)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(_i RANGE ${_last})
+    if(_collect)
+        list(APPEND _args "${CMAKE_ARGV${_i}}")
+    elseif(CMAKE_ARGV${_i} STREQUAL "--")
+        set(_collect ON)
+    endif()
+endforeach()
+execute_process(COMMAND "${TOOL}" ${_args} RESULT_VARIABLE _exit OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+set(_report "exit code: ${_exit}\nstdout:\n${_out}\nstderr:\n${_err}")
+if(NOT _exit STREQUAL EXIT)
+    message(FATAL_ERROR "expected exit code ${EXIT}\n${_report}")
+endif()
+if(NOT _out MATCHES "${STDOUT}")
+    message(FATAL_ERROR "stdout does not match: ${STDOUT}\n${_report}")
+endif()
+if(NOT _err MATCHES "${STDERR}")
+    message(FATAL_ERROR "stderr does not match: ${STDERR}\n${_report}")
+endif()
