@@ -84,8 +84,11 @@ struct CatalogRegistry {
 // runtime may see it, and the runtime is never handed a directory of files it could
 // pick up unchecked: bound with a base directory and LANGUAGE, it also tries other
 // spellings of the language (de for de_DE, the targets of locale aliases) below that
-// directory. Each admitted file gets a private directory of its own instead, holding
-// nothing but a link to it under the name the runtime looks for.
+// directory. The admitted files of one domain and base directory share a private
+// directory instead, holding nothing but links to them under the names the runtime
+// looks for. Sharing it keeps what the binding rule relies on: every language of a
+// domain in one base directory answers from the same bound directory, so switching
+// the language alone switches the file, whichever domain was bound in between.
 struct CatalogAdmission {
     struct Verdict {
         QString fault;
@@ -96,7 +99,8 @@ struct CatalogAdmission {
     QMutex mutex;
     QHash<QString, Verdict> verdicts;
     std::unique_ptr<QTemporaryDir> linkRoot;
-    int linkCount = 0;
+    // The private directory of each (base directory, domain), by base and domain.
+    QHash<QByteArray, QString> privateDirectories;
 
     static CatalogAdmission &instance()
     {
@@ -117,24 +121,28 @@ struct CatalogAdmission {
 
     QByteArray bindDirectoryFor(const QString &location, const QByteArray &domain, const QByteArray &language)
     {
+        QByteArray base = QFile::encodeName(QFileInfo(location).absoluteFilePath());
+        const QByteArray relative = relativeCatalogPath(domain, QString::fromLocal8Bit(language)).toLocal8Bit();
+        if (base.endsWith(relative))
+            base.chop(relative.size());
         if (isPlainName(domain) && isPlainName(language)) {
             if (!linkRoot)
                 linkRoot = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lyi18n-bound-XXXXXX"));
             if (linkRoot->isValid()) {
-                const QString directory = linkRoot->path() + QLatin1Char('/') + QString::number(++linkCount);
-                const QString link = directory + QLatin1Char('/')
+                const QByteArray key = base + '\0' + domain;
+                auto directory = privateDirectories.constFind(key);
+                if (directory == privateDirectories.constEnd())
+                    directory = privateDirectories.insert(
+                        key, linkRoot->path() + QLatin1Char('/') + QString::number(privateDirectories.size() + 1));
+                const QString link = *directory + QLatin1Char('/')
                     + relativeCatalogPath(domain, QString::fromLocal8Bit(language));
                 if (QDir().mkpath(QFileInfo(link).path())
                     && QFile::link(QFileInfo(location).absoluteFilePath(), link))
-                    return QFile::encodeName(directory);
+                    return QFile::encodeName(*directory);
             }
         }
         // Without a private directory the runtime gets the catalog's own base directory,
         // as it would without validation.
-        QByteArray base = QFile::encodeName(location);
-        const QByteArray relative = relativeCatalogPath(domain, QString::fromLocal8Bit(language)).toLocal8Bit();
-        if (base.endsWith(relative))
-            base.chop(relative.size());
         return base;
     }
 

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void languageVariableLength();
     void locating();
     void availableLanguages();
+    void languageSwitchAfterAnotherDomain();
     void brokenCatalogs_data();
     void brokenCatalogs();
 };
@@ -160,6 +161,20 @@ void tst_LyCatalog::bindsOncePerSwitch()
     const LyCatalog another(domain, QStringLiteral("fr"));
     QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
     QCOMPARE(log.texts(category), QStringList{bindWarning});
+}
+
+// A catalog whose language was bound last by another domain binds nothing again; it
+// must still answer in its own language, not in the one its domain was bound to last.
+// Runs after the registration of lysys's directory in locating().
+void tst_LyCatalog::languageSwitchAfterAnotherDomain()
+{
+    const LyCatalog de(domain, QStringLiteral("de"));
+    const LyCatalog fr(domain, QStringLiteral("fr"));
+    const LyCatalog otherDomainDe("lysys", QStringLiteral("de"));
+    QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
+    QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
+    QCOMPARE(otherDomainDe.translate("Hello"), QStringLiteral("Hallo"));
+    QCOMPARE(de.translate("menu", "File"), QStringLiteral("Datei"));
 }
 
 void tst_LyCatalog::languageVariableRestored()
