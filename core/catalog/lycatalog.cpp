@@ -1,5 +1,6 @@
 #include "lycatalog.h"
 
+#include "lycatalogregistry_p.h"
 #include "lyi18n_debug_p.h"
 #include "lypackagedcatalog_p.h"
 
@@ -314,4 +315,11 @@ void LyCatalog::addDomainLocaleDir(const QByteArray &domain, const QString &path
     CatalogRegistry &registry = CatalogRegistry::instance();
     QMutexLocker locker(&registry.catalogLock);
     registry.customLocaleDirs.insert(domain, path);
+}
+
+QString registeredLocaleDir(const QByteArray &domain)
+{
+    CatalogRegistry &registry = CatalogRegistry::instance();
+    QMutexLocker locker(&registry.catalogLock);
+    return registry.customLocaleDirs.value(domain);
 }
