@@ -29,6 +29,10 @@ set(src "${WORK}/standaloneapp")
 set(build "${WORK}/build")
 file(REMOVE_RECURSE "${WORK}")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${lib_prefix}")
+# A German catalog of the library's own domain in the library's prefix, as its shipped
+# translations are installed: the application finds it there without XDG_DATA_DIRS.
+file(MAKE_DIRECTORY "${lib_prefix}/share/locale/de/LC_MESSAGES")
+run(msgfmt -o "${lib_prefix}/share/locale/de/LC_MESSAGES/lyi18n6.mo" "${FIXTURES}/lyi18n6-de.po")
 
 # The application's sources without their translations.
 file(COPY "${APP_SOURCE}/" DESTINATION "${src}")
@@ -86,7 +90,7 @@ run(${CMAKE_COMMAND} --build "${build}")
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${app_prefix}")
 run(${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LANG --unset=XDG_DATA_DIRS LANGUAGE=de QT_QPA_PLATFORM=offscreen
     "${app_prefix}/bin/standaloneapp" --selftest)
-expect("${last_output}" "^Notizen\n3 Notizen\nAuthor of the note: Bruno\nIn ‘/tmp/notes.txt’ gespeichert\n&Speichern\n" "German run")
+expect("${last_output}" "^Notizen\n3 Notizen\nAuthor of the note: Bruno\nIn ‘/tmp/notes.txt’ gespeichert\n&Speichern\n<html>Drücken Sie <b>Strg\\+S</b> zum Speichern</html>\n" "German run")
 expect("${last_output}" "\nSuchen\nWillkommen\nNotizeditor\n2 Anhänge\n<html>Wählen Sie <i>Datei→Öffnen</i>, um eine Notiz zu laden</html>\n" "German run")
 run(${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LANG LANGUAGE=fr QT_QPA_PLATFORM=offscreen
     "${app_prefix}/bin/standaloneapp" --selftest)

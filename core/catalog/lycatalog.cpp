@@ -16,6 +16,10 @@
 #include <cstring>
 #include <libintl.h>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
+#include <dlfcn.h>
+#endif
+
 // glibc bumps this counter whenever its catalogs change; translations it has cached
 // under an older value are looked up again. Binding a catalog of another language in a
 // directory that is already bound leaves it alone, so we bump it ourselves.
@@ -280,8 +284,15 @@ QString LyCatalog::catalogLocaleDir(const QByteArray &domain, const QString &lan
         return packaged;
 #ifndef Q_OS_ANDROID
     // Off Android, catalogs installed on the system are found in the same "locale"
-    // directories that availableCatalogLanguages() scans.
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String("locale/") + relative);
+    // directories that availableCatalogLanguages() scans, then in the locale directory
+    // of the library's own installation.
+    const QString system = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String("locale/") + relative);
+    if (!system.isEmpty())
+        return system;
+    const QString installed = installedLocaleDirectory();
+    if (!installed.isEmpty() && QFileInfo::exists(installed + QLatin1Char('/') + relative))
+        return installed + QLatin1Char('/') + relative;
+    return QString();
 #else
     return QString();
 #endif
@@ -298,6 +309,11 @@ QSet<QString> LyCatalog::availableCatalogLanguages(const QByteArray &domain)
         if (custom != registry.customLocaleDirs.constEnd())
             dirs.prepend(*custom);
     }
+#ifndef Q_OS_ANDROID
+    const QString installed = installedLocaleDirectory();
+    if (!installed.isEmpty() && !dirs.contains(installed))
+        dirs.append(installed);
+#endif
     QSet<QString> languages;
     for (const QString &dirPath : std::as_const(dirs)) {
         const QDir dir(dirPath);
@@ -322,4 +338,27 @@ QString registeredLocaleDir(const QByteArray &domain)
     CatalogRegistry &registry = CatalogRegistry::instance();
     QMutexLocker locker(&registry.catalogLock);
     return registry.customLocaleDirs.value(domain);
+}
+
+QString installedLibraryDirectory()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
+    Dl_info info;
+    if (dladdr(reinterpret_cast<const void *>(&installedLibraryDirectory), &info) != 0 && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
+    return QString();
+}
+
+QString installedLocaleDirectory()
+{
+    // Computed once: the library does not move while it is loaded.
+    static const QString directory = [] {
+        const QString libraryDir = installedLibraryDirectory();
+        if (libraryDir.isEmpty())
+            return QString();
+        const QFileInfo locale(libraryDir + QLatin1Char('/') + QLatin1String(LYI18N_LOCALE_FROM_LIBDIR));
+        return locale.isDir() ? locale.canonicalFilePath() : QString();
+    }();
+    return directory;
 }

@@ -19,4 +19,20 @@
 */
 QString registeredLocaleDir(const QByteArray &domain);
 
+/*!
+    \internal
+    The directory of the core library's own file, or an empty string where it cannot be
+    told (Android, static builds without a file).
+*/
+QString installedLibraryDirectory();
+
+/*!
+    \internal
+    The locale directory of the installation the core library belongs to
+    (<prefix>/share/locale beside <prefix>/lib), or an empty string when there is none.
+    An installation under a prefix of its own finds the library's catalogs, and those of
+    applications installed with it, there without XDG_DATA_DIRS.
+*/
+QString installedLocaleDirectory();
+
 #endif

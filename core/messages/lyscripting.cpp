@@ -11,10 +11,6 @@
 #include <QPluginLoader>
 #include <QStandardPaths>
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
-#include <dlfcn.h>
-#endif
-
 namespace
 {
 using MessageData = LyLocalizedStringPrivate::MessageData;
@@ -48,24 +44,12 @@ QString locatePlugin(const QString &name)
     return loader.fileName();
 }
 
-// The directory of the core library's own file, or an empty string where it cannot be
-// told.
-QString ownLibraryDirectory()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
-    Dl_info info;
-    if (dladdr(reinterpret_cast<const void *>(&ownLibraryDirectory), &info) != 0 && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-#endif
-    return QString();
-}
-
 // An installation under a prefix of its own keeps the plug-in in its own plug-in
 // directory, which Qt's library paths do not name; it is found relative to the
 // installed library instead, so that no QT_PLUGIN_PATH is needed.
 QString locateInstalledPlugin(const QString &name)
 {
-    const QString libraryDir = ownLibraryDirectory();
+    const QString libraryDir = installedLibraryDirectory();
     if (libraryDir.isEmpty())
         return QString();
     const QFileInfo relative(name);

@@ -32,6 +32,17 @@
 #include <map>
 #include <optional>
 
+#if defined(__SANITIZE_ADDRESS__)
+// libgettextpo's grammar keeps a few strings of each file read (gettext 0.21) that
+// po_file_free() does not release. The library has no frame pointers, so the leak
+// check sees only its allocator: everything it allocates is let through (what it
+// hands to us is freed above all the same).
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libgettextpo.so\n";
+}
+#endif
+
 namespace
 {
 // Longer texts are not translations but damaged or hostile files.
@@ -509,7 +520,9 @@ FileReport Checker::check(const QString &path)
     const auto freePo = qScopeGuard([po] { po_file_free(po); });
     const QList<QList<qsizetype>> lines = msgstrLines(bytes);
 
+    // Declared const, but libgettextpo hands out a copy that the caller frees.
     const char *header = po_file_domain_header(po, nullptr);
+    const auto freeHeader = qScopeGuard([header] { std::free(const_cast<char *>(header)); });
     std::optional<PluralFormula> formula;
     int nplurals = 0;
     std::map<int, int> countsPerForm; // form -> how many probed counts choose it
