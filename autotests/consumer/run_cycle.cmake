@@ -67,6 +67,11 @@ if(rc EQUAL 0)
     message(FATAL_ERROR "a translation with an invented placeholder was built:\n${out}")
 endif()
 expect("${out}" "de.po:[0-9]+: error: placeholder %3 not in the source text" "failed check")
+# With the check turned into warnings the same file builds, and the finding is shown.
+run(${CMAKE_COMMAND} -DLYI18N_CHECK_CATALOGS=WARNING "${build}")
+run(${CMAKE_COMMAND} --build "${build}")
+expect("${last_output}" "de.po:[0-9]+: warning: placeholder %3 not in the source text" "check as warnings")
+run(${CMAKE_COMMAND} -DLYI18N_CHECK_CATALOGS=ERROR "${build}")
 file(WRITE "${src}/po/de.po" "${de}")
 
 # A source change, then the update: the changed text becomes a fuzzy entry that keeps
@@ -86,13 +91,14 @@ run(${CMAKE_COMMAND} --build "${build}" --target standaloneapp_catalogs_statisti
 expect("${last_output}" "de.po: 13 translated messages, 1 fuzzy translation" "statistics")
 run(${CMAKE_COMMAND} --build "${build}")
 
-# Installed into a prefix of its own, run with the language and the platform only.
+# Installed into a prefix of its own, run with the language and the platform as its
+# whole environment.
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${app_prefix}")
-run(${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LANG --unset=XDG_DATA_DIRS LANGUAGE=de QT_QPA_PLATFORM=offscreen
+run(env -i LANGUAGE=de QT_QPA_PLATFORM=offscreen
     "${app_prefix}/bin/standaloneapp" --selftest)
 expect("${last_output}" "^Notizen\n3 Notizen\nAuthor of the note: Bruno\nIn ‘/tmp/notes.txt’ gespeichert\n&Speichern\n<html>Drücken Sie <b>Strg\\+S</b> zum Speichern</html>\n" "German run")
 expect("${last_output}" "\nSuchen\nWillkommen\nNotizeditor\n2 Anhänge\n<html>Wählen Sie <i>Datei→Öffnen</i>, um eine Notiz zu laden</html>\n" "German run")
-run(${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LANG LANGUAGE=fr QT_QPA_PLATFORM=offscreen
+run(env -i LANGUAGE=fr QT_QPA_PLATFORM=offscreen
     "${app_prefix}/bin/standaloneapp" --selftest)
 expect("${last_output}" "^Notes\n3 notes\nAuthor of the note: Bruno\nEnregistré dans ‘/tmp/notes.txt’\n" "French run")
 expect("${last_output}" "2 notes ont été supprimées de Inbox\n" "French run")
