@@ -27,6 +27,7 @@ lyi18n_add_check_test(markers 1 markers.po)
 lyi18n_add_check_test(scripted 1 scripted.po)
 lyi18n_add_check_test(accelerators_warn_only 0 accelerators.po)
 lyi18n_add_check_test(header_plural_forms 1 header.po)
+lyi18n_add_check_test(header_nesting 1 header-nesting.po)
 lyi18n_add_check_test(forms_fuzzy_obsolete 1 forms.po)
 # Output and options.
 lyi18n_add_check_test(several_files 1 accelerators.po scripted.po)

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -76,6 +77,7 @@ public:
         m_text = expression;
         m_pos = 0;
         m_nodes.clear();
+        m_depth = 0;
         m_root = ternary();
         skipSpace();
         return m_root >= 0 && m_pos == m_text.size();
@@ -111,8 +113,18 @@ private:
         m_nodes.push_back({op, 0, a, b, c});
         return int(m_nodes.size()) - 1;
     }
+    // Headers come from files: a pathological nesting must not exhaust the stack.
+    static constexpr int maxDepth = 64;
+    struct DepthGuard {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(++d) {}
+        ~DepthGuard() { --depth; }
+    };
     int ternary()
     {
+        const DepthGuard guard(m_depth);
+        if (m_depth > maxDepth)
+            return -1;
         const int condition = binary(0);
         if (condition < 0 || !take("?"))
             return condition;
@@ -155,6 +167,9 @@ private:
     }
     int unary()
     {
+        const DepthGuard guard(m_depth);
+        if (m_depth > maxDepth)
+            return -1;
         if (take("!"))
             return node('!', unary());
         if (take("(")) {
@@ -210,6 +225,7 @@ private:
     qsizetype m_pos = 0;
     std::vector<Node> m_nodes;
     int m_root = -1;
+    int m_depth = 0;
 };
 
 // The numbers of the placeholders in a text, read as substitution reads them: the
@@ -247,9 +263,24 @@ QString sortedJoin(QStringList names)
     return names.join(QLatin1String(", "));
 }
 
+// An accelerator marker is an ampersand before a letter or digit. A doubled ampersand
+// is a literal one, and an entity reference (&lt; &#160;) is no marker either.
 bool hasAcceleratorMarker(const QString &text)
 {
-    return LyLocalizedString::removeAcceleratorMarker(text) != text;
+    static const QRegularExpression entity(QStringLiteral("\\G&([a-z]+|#[0-9]+|#x[0-9a-fA-F]+);"));
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(QLatin1Char('&'), i + 1)) {
+        const QChar next = text.at(i + 1);
+        if (next == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (entity.match(text, i).hasMatch())
+            continue;
+        if (next.isLetterOrNumber())
+            return true;
+    }
+    return false;
 }
 
 // The lines of the msgstr keywords of each live entry, in file order: a plain scan for
@@ -284,7 +315,7 @@ void readerError(int severity, po_message_t, const char *, size_t lineno, size_t
 {
     if (readerProblems && severity != PO_SEVERITY_WARNING) {
         const qsizetype line = lineno == size_t(-1) ? 0 : qsizetype(lineno);
-        readerProblems->append({line, true, QString::fromLocal8Bit(text).trimmed()});
+        readerProblems->append({line, true, QString::fromLocal8Bit(text ? text : "unreadable").trimmed()});
     }
     if (severity == PO_SEVERITY_FATAL_ERROR && readerAbort)
         std::longjmp(*readerAbort, 1);
@@ -562,7 +593,9 @@ FileReport Checker::check(const QString &path)
             formula.reset();
             headerProblem = forms.isEmpty()
                 ? QStringLiteral("the header has no Plural-Forms")
-                : QStringLiteral("the header's Plural-Forms \"%1\" is malformed").arg(QString::fromUtf8(forms));
+                : QStringLiteral("the header's Plural-Forms \"%1\" is malformed")
+                      .arg(forms.size() > 80 ? QString::fromUtf8(forms.left(80)) + QLatin1String("...")
+                                             : QString::fromUtf8(forms));
         }
     }
 
