@@ -1,34 +1,116 @@
-# Run as a script by lyi18n_extract_messages(): makes the template reproducible by
-# dropping the creation date and replacing xgettext's placeholder title block with a
-# note saying how the file was made.
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED LYI18N_POT_FILE)
-    file(READ "${LYI18N_POT_FILE}" _pot)
-    string(REGEX REPLACE "\"POT-Creation-Date: [^\"]*\"\n" "" _pot "${_pot}")
-    string(REGEX REPLACE "^(# [^\n]*\n)+#\n" "" _pot "${_pot}")
-    file(WRITE "${LYI18N_POT_FILE}" "# ${LYI18N_POT_NOTICE}\n#\n${_pot}")
-    return()
-endif()
-
-# lyi18n_add_catalogs(<target> DOMAIN <domain> PO_DIR <dir> [OUTPUT_DIR <dir>] [INSTALL_DESTINATION <dir>])
+# The translation cycle for applications: extraction of a template, checked catalogs,
+# updating and statistics. docs/translating.md walks through it.
 #
-# Compiles every <PO_DIR>/<lang>/<domain>.po and every <PO_DIR>/<lang>.po with msgfmt
-# into <OUTPUT_DIR>/<lang>/LC_MESSAGES/<domain>.mo, the layout LyCatalog looks up.
-# OUTPUT_DIR defaults to ${CMAKE_CURRENT_BINARY_DIR}/locale.
-if(NOT MSGFMT_EXECUTABLE)
-    find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
-endif()
+# The gettext programs and the checker are looked up when a function that needs them is
+# called, never when this file is included: a machine that only links against the
+# library needs no gettext tools. Set MSGFMT_EXECUTABLE, MSGMERGE_EXECUTABLE,
+# XGETTEXT_EXECUTABLE or LYI18N_CHECK_EXECUTABLE to use other programs.
 
+set(_LYI18N_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(LYI18N_XGETTEXT_KEYWORDS_FILE "${CMAKE_CURRENT_LIST_DIR}/lyi18n-xgettext-keywords.txt")
+set(LYI18N_XGETTEXT_QML_KEYWORDS_FILE "${CMAKE_CURRENT_LIST_DIR}/lyi18n-xgettext-qml-keywords.txt")
+set(LYI18N_PO_TOOLS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/lyi18n-po-tools.cmake")
+
+# How lyi18n_add_catalogs() treats what `lyi18n check` finds, unless a call says otherwise:
+# ERROR (an error fails the build), WARNING (everything is reported, nothing fails), OFF.
+set(LYI18N_CHECK_CATALOGS "ERROR" CACHE STRING
+    "How catalog builds treat check errors: ERROR, WARNING or OFF")
+
+# _lyi18n_find_tool(<variable> <program> <caller>): the program's path in <variable>, or a
+# configure error that names the Debian package to install.
+function(_lyi18n_find_tool variable program caller)
+    if(NOT ${variable})
+        find_program(${variable} ${program})
+    endif()
+    if(NOT ${variable})
+        message(FATAL_ERROR "${caller}: the gettext program ${program} was not found. "
+                            "Install the Debian package \"gettext\" (apt-get install gettext), "
+                            "or set ${variable} to the program.")
+    endif()
+endfunction()
+
+# _lyi18n_checker(<variable> <caller>): the `lyi18n` tool that checks catalogs (the one
+# built in this project, the installed package's, or one on the PATH) in <variable>, and
+# the target to build before it is used, if any, in <variable>_DEPENDS.
+function(_lyi18n_checker variable caller)
+    set(${variable}_DEPENDS "" PARENT_SCOPE)
+    if(LYI18N_CHECK_EXECUTABLE)
+        set(${variable} "${LYI18N_CHECK_EXECUTABLE}" PARENT_SCOPE)
+    elseif(_LYI18N_CHECKER_TARGET)
+        # Inside the library's own build the tool is built first.
+        set(${variable} "$<TARGET_FILE:${_LYI18N_CHECKER_TARGET}>" PARENT_SCOPE)
+        set(${variable}_DEPENDS "${_LYI18N_CHECKER_TARGET}" PARENT_SCOPE)
+    elseif(TARGET LyI18n::lyi18n)
+        set(${variable} "$<TARGET_FILE:LyI18n::lyi18n>" PARENT_SCOPE)
+    else()
+        find_program(LYI18N_CHECK_EXECUTABLE lyi18n)
+        if(NOT LYI18N_CHECK_EXECUTABLE)
+            message(FATAL_ERROR "${caller}: the lyi18n tool was not found to check the catalogs; "
+                                "install the LyI18n package, set LYI18N_CHECK_EXECUTABLE, or pass CHECK OFF.")
+        endif()
+        set(${variable} "${LYI18N_CHECK_EXECUTABLE}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# lyi18n_add_catalogs(<target> DOMAIN <domain> PO_DIR <dir>
+#                     [OUTPUT_DIR <dir>] [INSTALL_DESTINATION <dir>]
+#                     [TEMPLATE <file.pot>] [CHECK ERROR|WARNING|OFF] [MARKUP_TAGS <tag>...])
+#
+# Compiles every <PO_DIR>/<lang>.po and every <PO_DIR>/<lang>/<domain>.po with msgfmt
+# into <OUTPUT_DIR>/<lang>/LC_MESSAGES/<domain>.mo, the layout LyCatalog looks up
+# (OUTPUT_DIR defaults to ${CMAKE_CURRENT_BINARY_DIR}/locale), and installs them below
+# INSTALL_DESTINATION when given. A .po file added later is picked up by the next build
+# without running CMake by hand.
+#
+# Each .po file is checked with `lyi18n check` before it is compiled: with CHECK ERROR
+# (the default, see LYI18N_CHECK_CATALOGS) an error fails the build, with WARNING the
+# findings are printed and the build goes on, OFF skips the check. MARKUP_TAGS names the
+# tags that the application adds to the markup through its domain setup.
+#
+# Two more targets, not built by default:
+#   <target>_update      merges TEMPLATE (default <PO_DIR>/<domain>.pot) into every .po
+#                        file: new texts, fuzzy entries with the previous source text
+#                        (#|), obsolete entries kept at the end; no backup files.
+#   <target>_statistics  prints translated, fuzzy and untranslated counts per file.
 function(lyi18n_add_catalogs target)
-    cmake_parse_arguments(ARG "" "DOMAIN;PO_DIR;OUTPUT_DIR;INSTALL_DESTINATION" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "DOMAIN;PO_DIR;OUTPUT_DIR;INSTALL_DESTINATION;TEMPLATE;CHECK" "MARKUP_TAGS" ${ARGN})
     if(NOT ARG_DOMAIN OR NOT ARG_PO_DIR)
         message(FATAL_ERROR "lyi18n_add_catalogs needs DOMAIN and PO_DIR")
     endif()
+    get_filename_component(ARG_PO_DIR "${ARG_PO_DIR}" ABSOLUTE)
     if(NOT ARG_OUTPUT_DIR)
         set(ARG_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/locale")
     endif()
-    file(GLOB _nested RELATIVE "${ARG_PO_DIR}" "${ARG_PO_DIR}/*/${ARG_DOMAIN}.po")
-    file(GLOB _flat RELATIVE "${ARG_PO_DIR}" "${ARG_PO_DIR}/*.po")
+    if(NOT ARG_TEMPLATE)
+        set(ARG_TEMPLATE "${ARG_PO_DIR}/${ARG_DOMAIN}.pot")
+    endif()
+    if(NOT DEFINED ARG_CHECK)
+        set(ARG_CHECK "${LYI18N_CHECK_CATALOGS}")
+    endif()
+    string(TOUPPER "${ARG_CHECK}" ARG_CHECK)
+    if(NOT ARG_CHECK MATCHES "^(ERROR|WARNING|OFF)$")
+        message(FATAL_ERROR "lyi18n_add_catalogs: CHECK must be ERROR, WARNING or OFF, not \"${ARG_CHECK}\"")
+    endif()
+    _lyi18n_find_tool(MSGFMT_EXECUTABLE msgfmt lyi18n_add_catalogs)
+    set(_check_command)
+    set(_checker_DEPENDS)
+    if(NOT ARG_CHECK STREQUAL "OFF")
+        _lyi18n_checker(_checker lyi18n_add_catalogs)
+        set(_check_command "${_checker}" check)
+        foreach(_tag IN LISTS ARG_MARKUP_TAGS)
+            list(APPEND _check_command --tag "${_tag}")
+        endforeach()
+        if(ARG_CHECK STREQUAL "WARNING")
+            list(APPEND _check_command --errors-as-warnings)
+        endif()
+    endif()
+
+    file(GLOB _nested CONFIGURE_DEPENDS RELATIVE "${ARG_PO_DIR}" "${ARG_PO_DIR}/*/${ARG_DOMAIN}.po")
+    file(GLOB _flat CONFIGURE_DEPENDS RELATIVE "${ARG_PO_DIR}" "${ARG_PO_DIR}/*.po")
+    list(SORT _nested)
+    list(SORT _flat)
     set(_outputs)
+    set(_po_files)
     foreach(_po IN LISTS _nested _flat)
         get_filename_component(_dir "${_po}" DIRECTORY)
         if(_dir)
@@ -36,12 +118,19 @@ function(lyi18n_add_catalogs target)
         else()
             get_filename_component(_lang "${_po}" NAME_WE)
         endif()
+        set(_src "${ARG_PO_DIR}/${_po}")
+        list(APPEND _po_files "${_src}")
         set(_mo "${ARG_OUTPUT_DIR}/${_lang}/LC_MESSAGES/${ARG_DOMAIN}.mo")
+        set(_steps)
+        if(_check_command)
+            set(_steps COMMAND ${_check_command} "${_src}")
+        endif()
         add_custom_command(OUTPUT "${_mo}"
+            ${_steps}
             COMMAND ${CMAKE_COMMAND} -E make_directory "${ARG_OUTPUT_DIR}/${_lang}/LC_MESSAGES"
-            COMMAND ${MSGFMT_EXECUTABLE} --check-format -o "${_mo}" "${ARG_PO_DIR}/${_po}"
-            DEPENDS "${ARG_PO_DIR}/${_po}"
-            COMMENT "msgfmt ${ARG_DOMAIN} ${_lang}"
+            COMMAND ${MSGFMT_EXECUTABLE} --check-format -o "${_mo}" "${_src}"
+            DEPENDS "${_src}" ${_checker_DEPENDS}
+            COMMENT "Checking and compiling ${ARG_DOMAIN} ${_lang}"
             VERBATIM)
         list(APPEND _outputs "${_mo}")
         if(ARG_INSTALL_DESTINATION)
@@ -49,34 +138,51 @@ function(lyi18n_add_catalogs target)
         endif()
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${_outputs})
+
+    find_program(MSGMERGE_EXECUTABLE msgmerge)
+    if(MSGMERGE_EXECUTABLE)
+        add_custom_target(${target}_update
+            COMMAND ${CMAKE_COMMAND} -DLYI18N_MODE=update "-DLYI18N_TEMPLATE=${ARG_TEMPLATE}"
+                    "-DLYI18N_PO_FILES=${_po_files}" "-DLYI18N_MSGMERGE=${MSGMERGE_EXECUTABLE}"
+                    -P "${LYI18N_PO_TOOLS_SCRIPT}"
+            COMMENT "Updating the ${ARG_DOMAIN} catalogs from ${ARG_TEMPLATE}"
+            VERBATIM)
+    else()
+        add_custom_target(${target}_update
+            COMMAND ${CMAKE_COMMAND} -E echo "msgmerge was not found: install the Debian package \"gettext\""
+            COMMAND ${CMAKE_COMMAND} -E false
+            VERBATIM)
+    endif()
+    add_custom_target(${target}_statistics
+        COMMAND ${CMAKE_COMMAND} -DLYI18N_MODE=statistics "-DLYI18N_PO_FILES=${_po_files}"
+                "-DLYI18N_MSGFMT=${MSGFMT_EXECUTABLE}" -P "${LYI18N_PO_TOOLS_SCRIPT}"
+        COMMENT "Translation statistics of ${ARG_DOMAIN}"
+        VERBATIM)
 endfunction()
 
 # lyi18n_extract_messages(<target> OUTPUT <file.pot> SOURCES <files>...
 #                         [PACKAGE_NAME <name>] [PACKAGE_VERSION <version>]
 #                         [WORKING_DIRECTORY <dir>])
 #
-# Adds a target, not built by default, that extracts the messages of the sixteen
-# creation functions (lyi18n, lyi18nc, ..., lyxi18ndcp, with their context and plural
-# arguments; see lyi18n-xgettext-keywords.txt beside this file) from SOURCES with
-# xgettext into the template OUTPUT. Comments starting with "TRANSLATORS:" right before
-# a call are passed on to translators. Source references are written relative to
-# WORKING_DIRECTORY (default: the current source directory) and carry no line numbers,
-# and the creation date is left out, so regenerating from unchanged sources gives the
-# same file.
-set(LYI18N_XGETTEXT_KEYWORDS_FILE "${CMAKE_CURRENT_LIST_DIR}/lyi18n-xgettext-keywords.txt")
-set(_LYI18N_CATALOGS_MODULE "${CMAKE_CURRENT_LIST_FILE}")
-
+# Adds a target, not built by default, that extracts the messages of C++ and QML (or
+# JavaScript) SOURCES with xgettext into the template OUTPUT:
+# - C++: the sixteen creation functions (lyi18n, lyi18nc, ..., lyxi18ndcp) with their
+#   context and plural arguments, and Qt's tr(), QCoreApplication::translate(),
+#   QT_TR_NOOP() and QT_TRANSLATE_NOOP() (lyi18n-xgettext-keywords.txt beside this file);
+# - QML: the context object's i18n() ... xi18ndcp() in the same argument positions, and
+#   qsTr(), qsTranslate(), QT_TR_NOOP() and QT_TRANSLATE_NOOP()
+#   (lyi18n-xgettext-qml-keywords.txt).
+# Qt's texts are extracted the way LyLocalizedTranslator looks them up: the
+# disambiguation becomes the message context and the class context is dropped.
+# Comments from "TRANSLATORS:" on and Qt's "//:" comments right before a call are passed
+# on to translators. A source that is neither C++ nor QML/JavaScript is an error.
+# Source references are relative to WORKING_DIRECTORY (default: the current source
+# directory) and carry no line numbers, and the creation date is left out, so
+# regenerating from unchanged sources gives the same file.
 function(lyi18n_extract_messages target)
     cmake_parse_arguments(ARG "" "OUTPUT;PACKAGE_NAME;PACKAGE_VERSION;WORKING_DIRECTORY" "SOURCES" ${ARGN})
     if(NOT ARG_OUTPUT OR NOT ARG_SOURCES)
         message(FATAL_ERROR "lyi18n_extract_messages needs OUTPUT and SOURCES")
-    endif()
-    if(NOT XGETTEXT_EXECUTABLE)
-        find_program(XGETTEXT_EXECUTABLE xgettext)
-    endif()
-    if(NOT XGETTEXT_EXECUTABLE)
-        message(STATUS "xgettext not found: target ${target} is not available")
-        return()
     endif()
     if(NOT ARG_WORKING_DIRECTORY)
         set(ARG_WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -87,24 +193,48 @@ function(lyi18n_extract_messages target)
     if(NOT ARG_PACKAGE_VERSION)
         set(ARG_PACKAGE_VERSION "${PROJECT_VERSION}")
     endif()
-    file(STRINGS "${LYI18N_XGETTEXT_KEYWORDS_FILE}" _keywords REGEX "^--keyword=")
-    set(_sources)
+    set(_cpp)
+    set(_qml)
     foreach(_src IN LISTS ARG_SOURCES)
         get_filename_component(_abs "${_src}" ABSOLUTE)
         file(RELATIVE_PATH _rel "${ARG_WORKING_DIRECTORY}" "${_abs}")
-        list(APPEND _sources "${_rel}")
+        get_filename_component(_ext "${_abs}" LAST_EXT)
+        string(TOLOWER "${_ext}" _ext)
+        if(_ext MATCHES "^\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+)$")
+            list(APPEND _cpp "${_rel}")
+        elseif(_ext MATCHES "^\\.(qml|js|mjs)$")
+            list(APPEND _qml "${_rel}")
+        else()
+            message(FATAL_ERROR "lyi18n_extract_messages: cannot extract messages from ${_src}: "
+                                "only C++ sources and headers and QML or JavaScript files are read")
+        endif()
     endforeach()
+    _lyi18n_find_tool(XGETTEXT_EXECUTABLE xgettext lyi18n_extract_messages)
+    file(STRINGS "${LYI18N_XGETTEXT_KEYWORDS_FILE}" _cpp_keywords REGEX "^--keyword=")
+    file(STRINGS "${LYI18N_XGETTEXT_QML_KEYWORDS_FILE}" _qml_keywords REGEX "^--keyword=")
     get_filename_component(_output "${ARG_OUTPUT}" ABSOLUTE)
     get_filename_component(_output_dir "${_output}" DIRECTORY)
+    set(_common --from-code=UTF-8 --add-comments --add-location=file
+                --package-name=${ARG_PACKAGE_NAME} --package-version=${ARG_PACKAGE_VERSION}
+                --output=${_output})
+    # xgettext reads one language per run: C++ first, then QML joined into the same file.
+    set(_steps)
+    set(_join)
+    if(_cpp)
+        list(APPEND _steps COMMAND ${XGETTEXT_EXECUTABLE} --language=C++ ${_cpp_keywords} ${_common} ${_cpp})
+        set(_join --join-existing)
+    endif()
+    if(_qml)
+        list(APPEND _steps COMMAND ${XGETTEXT_EXECUTABLE} --language=JavaScript ${_qml_keywords} ${_join}
+                                   ${_common} ${_qml})
+    endif()
     add_custom_target(${target}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_output_dir}
-        COMMAND ${XGETTEXT_EXECUTABLE} --language=C++ --from-code=UTF-8 ${_keywords}
-                --add-comments=TRANSLATORS: --add-location=file
-                --package-name=${ARG_PACKAGE_NAME} --package-version=${ARG_PACKAGE_VERSION}
-                --output=${_output} ${_sources}
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${_output}
+        ${_steps}
         COMMAND ${CMAKE_COMMAND} -DLYI18N_POT_FILE=${_output}
-                "-DLYI18N_POT_NOTICE=Generated by the build target ${target} (xgettext) from the sources of ${ARG_PACKAGE_NAME} ${ARG_PACKAGE_VERSION}. Do not edit."
-                -P ${_LYI18N_CATALOGS_MODULE}
+                "-DLYI18N_POT_NOTICE=Messages of ${ARG_PACKAGE_NAME} ${ARG_PACKAGE_VERSION}, extracted from its sources by the build target ${target} (xgettext)."
+                -P ${LYI18N_PO_TOOLS_SCRIPT}
         WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
         COMMENT "Extracting messages into ${ARG_OUTPUT}"
         VERBATIM)

@@ -8,7 +8,8 @@ packages=(
     qt6-base-dev qt6-declarative-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
-    gettext iso-codes tzdata libbenchmark-dev
+    qml6-module-qtqml-models
+    gettext libgettextpo-dev iso-codes tzdata libbenchmark-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "lycatalog.h"
 
+#include "lycatalogregistry_p.h"
 #include "lyi18n_debug_p.h"
 #include "lymovalidator_p.h"
 #include "lypackagedassets_p.h"
@@ -19,6 +20,10 @@
 #include <cstring>
 #include <libintl.h>
 #include <memory>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
+#include <dlfcn.h>
+#endif
 
 // glibc bumps this counter whenever its catalogs change; translations it has cached
 // under an older value are looked up again. Binding a catalog of another language in a
@@ -410,8 +415,15 @@ QString LyCatalog::catalogLocaleDir(const QByteArray &domain, const QString &lan
         return packaged;
 #ifndef Q_OS_ANDROID
     // Off Android, catalogs installed on the system are found in the same "locale"
-    // directories that availableCatalogLanguages() scans.
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String("locale/") + relative);
+    // directories that availableCatalogLanguages() scans, then in the locale directory
+    // of the library's own installation.
+    const QString system = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String("locale/") + relative);
+    if (!system.isEmpty())
+        return system;
+    const QString installed = installedLocaleDirectory();
+    if (!installed.isEmpty() && QFileInfo::exists(installed + QLatin1Char('/') + relative))
+        return installed + QLatin1Char('/') + relative;
+    return QString();
 #else
     return QString();
 #endif
@@ -428,6 +440,11 @@ QSet<QString> LyCatalog::availableCatalogLanguages(const QByteArray &domain)
         if (custom != registry.customLocaleDirs.constEnd())
             dirs.prepend(*custom);
     }
+#ifndef Q_OS_ANDROID
+    const QString installed = installedLocaleDirectory();
+    if (!installed.isEmpty() && !dirs.contains(installed))
+        dirs.append(installed);
+#endif
     QSet<QString> languages;
     for (const QString &dirPath : std::as_const(dirs)) {
         const QDir dir(dirPath);
@@ -445,4 +462,34 @@ void LyCatalog::addDomainLocaleDir(const QByteArray &domain, const QString &path
     CatalogRegistry &registry = CatalogRegistry::instance();
     QMutexLocker locker(&registry.catalogLock);
     registry.customLocaleDirs.insert(domain, path);
+}
+
+QString registeredLocaleDir(const QByteArray &domain)
+{
+    CatalogRegistry &registry = CatalogRegistry::instance();
+    QMutexLocker locker(&registry.catalogLock);
+    return registry.customLocaleDirs.value(domain);
+}
+
+QString installedLibraryDirectory()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
+    Dl_info info;
+    if (dladdr(reinterpret_cast<const void *>(&installedLibraryDirectory), &info) != 0 && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
+    return QString();
+}
+
+QString installedLocaleDirectory()
+{
+    // Computed once: the library does not move while it is loaded.
+    static const QString directory = [] {
+        const QString libraryDir = installedLibraryDirectory();
+        if (libraryDir.isEmpty())
+            return QString();
+        const QFileInfo locale(libraryDir + QLatin1Char('/') + QLatin1String(LYI18N_LOCALE_FROM_LIBDIR));
+        return locale.isDir() ? locale.canonicalFilePath() : QString();
+    }();
+    return directory;
 }

@@ -24,7 +24,7 @@ struct UiMarker {
     QString format;
 };
 
-LYI18N_AUTOTEST_EXPORT UiMarker splitUiMarker(const QString &text);
+LYI18N_TOOL_EXPORT UiMarker splitUiMarker(const QString &text);
 
 /*!
     \internal

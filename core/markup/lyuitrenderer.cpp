@@ -643,3 +643,32 @@ QString escapeMarkup(const QString &text)
     }
     return result;
 }
+
+LyuitOutline outlineMarkup(const QString &text)
+{
+    const QString top = QLatin1String(LyuitNames::internalTopTag);
+    const QString wrapped = QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</")
+        + top + QLatin1Char('>');
+    QXmlStreamReader reader(wrapped);
+    reader.setNamespaceProcessing(false);
+    reader.setEntityResolver(&LyuitSharedData::instance().entityResolver);
+    LyuitOutline outline;
+    bool inTop = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (!inTop) {
+            inTop = true;
+            continue;
+        }
+        LyuitOutline::Element element;
+        element.name = reader.qualifiedName().toString().toLower();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.attributes.append(attribute.qualifiedName().toString().toLower());
+        outline.elements.append(std::move(element));
+    }
+    if (reader.hasError())
+        outline.error = reader.errorString();
+    return outline;
+}

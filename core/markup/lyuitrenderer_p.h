@@ -61,4 +61,23 @@ private:
 */
 LYI18N_AUTOTEST_EXPORT QString escapeMarkup(const QString &text);
 
+/*!
+    \internal
+    What the processor's reader sees in a marked-up text, for checking translations: the
+    elements in document order (lower-case names and attribute names), or the reader's
+    error. The text is read exactly as render() reads it (stray ampersands protected,
+    wrapped in the internal top element, the same entity resolver); the top element
+    itself is not listed.
+*/
+struct LyuitOutline {
+    struct Element {
+        QString name;
+        QStringList attributes;
+    };
+    QList<Element> elements;
+    QString error; // empty when the text is well-formed
+};
+
+LYI18N_TOOL_EXPORT LyuitOutline outlineMarkup(const QString &text);
+
 #endif

@@ -31,7 +31,7 @@ inline constexpr char internalTopTag[] = "__lyuit_internal_top__";
     Answers the XML reader for the named entities it does not know itself (nbsp);
     an unknown name yields a null string, which the reader reports as a parse error.
 */
-class LYI18N_AUTOTEST_EXPORT LyuitEntityResolver : public QXmlStreamEntityResolver
+class LYI18N_TOOL_EXPORT LyuitEntityResolver : public QXmlStreamEntityResolver
 {
 public:
     ~LyuitEntityResolver() override;
@@ -46,7 +46,7 @@ public:
     delimiters and the per-domain setups. Built once on first use, read-only afterwards
     except for the setup registry.
 */
-struct LYI18N_AUTOTEST_EXPORT LyuitSharedData {
+struct LYI18N_TOOL_EXPORT LyuitSharedData {
     LyuitSharedData();
     ~LyuitSharedData();
     Q_DISABLE_COPY(LyuitSharedData)

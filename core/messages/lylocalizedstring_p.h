@@ -20,6 +20,9 @@
 #else
 #define LYI18N_AUTOTEST_EXPORT
 #endif
+// Internals that the package's own lyi18n tool uses (its catalog checker reads
+// translations with the library's own readers), exported from every build.
+#define LYI18N_TOOL_EXPORT LYI18N_EXPORT
 
 class LyLocalizedString::MessageData
 {

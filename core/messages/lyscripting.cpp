@@ -1,9 +1,12 @@
 #include "lyscripting_p.h"
 
+#include "lycatalogregistry_p.h"
 #include "lyi18n_debug_p.h"
 #include "lysubstitution_p.h"
 #include "translationstate_p.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QPluginLoader>
 #include <QStandardPaths>
@@ -41,6 +44,25 @@ QString locatePlugin(const QString &name)
     return loader.fileName();
 }
 
+// An installation under a prefix of its own keeps the plug-in in its own plug-in
+// directory, which Qt's library paths do not name; it is found relative to the
+// installed library instead, so that no QT_PLUGIN_PATH is needed.
+QString locateInstalledPlugin(const QString &name)
+{
+    const QString libraryDir = installedLibraryDirectory();
+    if (libraryDir.isEmpty())
+        return QString();
+    const QFileInfo relative(name);
+    const QDir dir(libraryDir + QLatin1Char('/') + QLatin1String(LYI18N_PLUGINS_FROM_LIBDIR) + QLatin1Char('/')
+                   + relative.path());
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        if (entry.completeBaseName() == relative.fileName() && QLibrary::isLibrary(entry.fileName()))
+            return entry.absoluteFilePath();
+    }
+    return QString();
+}
+
 // One parse of a scripted text: the inputs every interpolation hands to the engine.
 class ScriptParser
 {
@@ -60,6 +82,14 @@ public:
     }
 
     ScriptedResult run();
+    // Parses without calling the engine: interpolations yield empty texts.
+    bool syntaxOnly = false;
+    // Parses the interpolation at start; the position after it, or -1 when it does not parse.
+    qsizetype check(qsizetype start)
+    {
+        const Interpolation interp = interpolation(start, 1);
+        return interp.ok ? interp.end : -1;
+    }
 
 private:
     struct Interpolation {
@@ -181,6 +211,9 @@ ScriptParser::Interpolation ScriptParser::interpolation(qsizetype start, int dep
         arguments.append(segments == 1 && onlyReference ? referenceValue : QVariant(argumentText));
     }
     result.end = pos + close.size();
+    result.ok = true;
+    if (syntaxOnly)
+        return result;
 
     QString error;
     bool fallback = false;
@@ -188,7 +221,6 @@ ScriptParser::Interpolation ScriptParser::interpolation(qsizetype start, int dep
         arguments, m_language, m_country, QString::fromUtf8(m_message.context), m_message.dynamicContext,
         QString::fromUtf8(m_message.text), m_resolvedArguments, m_resolvedValues, m_ordinary,
         m_state.scriptModulesToLoad, error, fallback);
-    result.ok = true;
     if (fallback)
         result.fallback = true;
     if (!error.isEmpty()) {
@@ -264,7 +296,9 @@ void loadScripting(TranslationState &state)
     state.scriptingEngine = nullptr;
     state.scriptingLoadAttempted = true;
 
-    const QString fileName = locatePlugin(transcriptPluginName());
+    QString fileName = locatePlugin(transcriptPluginName());
+    if (fileName.isEmpty())
+        fileName = locateInstalledPlugin(transcriptPluginName());
     if (fileName.isEmpty()) {
         qCWarning(LYI18N_LOG) << "Cannot find Transcript plugin.";
         return;
@@ -288,7 +322,17 @@ void queueScriptModule(TranslationState &state, const QByteArray &domain, const 
 {
     QMutexLocker locker(&state.lock);
     const QString relative = scriptModulePattern().arg(language, state.scriptDirectory, QString::fromLatin1(domain));
-    const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
+    // A domain that brings its own locale directory keeps its modules beside its
+    // catalogs: <dir>/<lang>/LC_SCRIPTS/<domain>/<domain>.js, before the data locations.
+    QString path;
+    const QString registered = registeredLocaleDir(domain);
+    if (!registered.isEmpty()) {
+        const QString beside = registered + QLatin1Char('/') + relative.mid(int(sizeof("locale/") - 1));
+        if (QFileInfo(beside).isFile())
+            path = beside;
+    }
+    if (path.isEmpty())
+        path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
     if (path.isEmpty())
         return;
     QList<QByteArray> &domains = state.scriptModules[language];
@@ -330,4 +374,27 @@ void runPostCalls(TranslationState &state, const MessageData &message, const QSt
                                   << error;
         }
     }
+}
+
+bool checkScriptedSyntax(const QString &scripted)
+{
+    TranslationState &state = *TranslationState::instance();
+    QMutexLocker locker(&state.lock);
+    const MessageData message;
+    const QString none;
+    const QStringList noArguments;
+    const QList<QVariant> noValues;
+    ScriptParser parser(state, message, scripted, none, none, none, noArguments, noValues);
+    parser.syntaxOnly = true;
+    bool parsed = true;
+    // run() reports a failed parse only as an empty text; look at each interpolation.
+    const QString &start = state.interpolationStart;
+    for (qsizetype p = scripted.indexOf(start); p >= 0 && parsed;) {
+        const auto interpolation = parser.check(p);
+        if (interpolation < 0)
+            parsed = false;
+        else
+            p = scripted.indexOf(start, interpolation);
+    }
+    return parsed;
 }

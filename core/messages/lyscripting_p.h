@@ -44,4 +44,12 @@ LYI18N_AUTOTEST_EXPORT void runPostCalls(TranslationState &state, const LyLocali
                                          const QString &finalText, const QStringList &resolvedArguments,
                                          const QList<QVariant> &resolvedValues);
 
+/*!
+    \internal
+    Reads a scripted text the way evaluation reads it, without calling any engine, for
+    checking translations. False when it does not parse; the reason is logged on
+    "oru.i18n" with the same warning as at run time.
+*/
+LYI18N_TOOL_EXPORT bool checkScriptedSyntax(const QString &scripted);
+
 #endif

@@ -7,7 +7,8 @@ set(_script_env "XDG_DATA_DIRS=${_script_data}" "XDG_DATA_HOME=${CMAKE_CURRENT_B
 
 lyi18n_add_test(tst_lyscriptingparser SOURCES tst_lyscriptingparser.cpp ENVIRONMENT ${_script_env})
 target_include_directories(tst_lyscriptingparser PRIVATE "${PROJECT_SOURCE_DIR}/core/messages")
-target_compile_definitions(tst_lyscriptingparser PRIVATE LYTEST_SCRIPT_DATA_DIR="${_script_data}")
+target_compile_definitions(tst_lyscriptingparser PRIVATE LYTEST_SCRIPT_DATA_DIR="${_script_data}"
+    LYTEST_SCRIPT_REGISTERED_DIR="${CMAKE_CURRENT_SOURCE_DIR}/scripting/registered")
 
 if(TARGET lytranscript)
     lyi18n_add_test_catalogs(tst_lyscripting_catalogs lyscript

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void withoutEngine();
     void postCalls();
     void moduleQueue();
+    void moduleBesideRegisteredDir();
 
 private:
     ScriptedResult run(const QString &scripted);
@@ -348,6 +349,22 @@ void tst_LyScriptingParser::moduleQueue()
     queueScriptModule(state, "lyscript", QStringLiteral("fr"));
     QCOMPARE(state.scriptModulesToLoad,
              (QList<QStringList>{deModule,
+                                 {dataDir + QStringLiteral("/locale/fr/LC_SCRIPTS/lyscript/lyscript.js"),
+                                  QStringLiteral("fr")}}));
+}
+
+void tst_LyScriptingParser::moduleBesideRegisteredDir()
+{
+    // A domain that brings its own locale directory finds its module there first; a
+    // language the directory has no module for falls back to the data locations.
+    TranslationState state;
+    const QString registered = QStringLiteral(LYTEST_SCRIPT_REGISTERED_DIR);
+    const QString dataDir = QStringLiteral(LYTEST_SCRIPT_DATA_DIR);
+    LyLocalizedString::addDomainLocaleDir("lyscript", registered);
+    queueScriptModule(state, "lyscript", QStringLiteral("de"));
+    queueScriptModule(state, "lyscript", QStringLiteral("fr"));
+    QCOMPARE(state.scriptModulesToLoad,
+             (QList<QStringList>{{registered + QStringLiteral("/de/LC_SCRIPTS/lyscript/lyscript.js"), QStringLiteral("de")},
                                  {dataDir + QStringLiteral("/locale/fr/LC_SCRIPTS/lyscript/lyscript.js"),
                                   QStringLiteral("fr")}}));
 }

@@ -22,3 +22,21 @@ void sample(const char *domain)
     // TRANSLATORS: passed on to the template
     lyxi18ndcp(domain, "context 16\nwith a comment line", "text <b>16</b>", "plural 16");
 }
+
+// Qt's own calls, extracted the way the translator bridge looks them up: the
+// disambiguation is the context, the class context is dropped.
+class Dialog
+{
+    void labels()
+    {
+        //: Qt-style comment for translators
+        tr("tr text");
+        tr("tr text", "tr disambiguation");
+        tr("tr no disambiguation", "");
+        QCoreApplication::translate("Dialog", "translate text");
+        QCoreApplication::translate("Dialog", "translate text", "translate disambiguation");
+        // Not for translators: a note for developers.
+        QT_TR_NOOP("noop text");
+        QT_TRANSLATE_NOOP("Dialog", "translate noop text");
+    }
+};

@@ -1,0 +1,30 @@
+#ifndef NOTEWINDOW_H
+#define NOTEWINDOW_H
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The main window: its labels come from the creation functions, its title and the
+// search button from Qt's tr(), answered by the LyLocalizedTranslator that main()
+// installs for the context "NoteWindow".
+class NoteWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NoteWindow(int notes, QWidget *parent = nullptr);
+
+    // Every text of the window, one a line, for --selftest.
+    QStringList texts() const;
+
+private:
+    QLabel *m_count;
+    QLabel *m_author;
+    QLabel *m_status;
+    QPushButton *m_save;
+    QPushButton *m_quit;
+    QPushButton *m_search;
+};
+
+#endif
