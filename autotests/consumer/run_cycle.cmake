@@ -29,10 +29,11 @@ set(src "${WORK}/standaloneapp")
 set(build "${WORK}/build")
 file(REMOVE_RECURSE "${WORK}")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${lib_prefix}")
-# A German catalog of the library's own domain in the library's prefix, as its shipped
-# translations are installed: the application finds it there without XDG_DATA_DIRS.
-file(MAKE_DIRECTORY "${lib_prefix}/share/locale/de/LC_MESSAGES")
-run(msgfmt -o "${lib_prefix}/share/locale/de/LC_MESSAGES/lyi18n6.mo" "${FIXTURES}/lyi18n6-de.po")
+# The library's own catalogs are installed in its prefix: the application must find them
+# there without XDG_DATA_DIRS.
+if(NOT EXISTS "${lib_prefix}/share/locale/de/LC_MESSAGES/lyi18n6.mo")
+    message(FATAL_ERROR "the library's German catalog is not installed in ${lib_prefix}")
+endif()
 
 # The application's sources without their translations.
 file(COPY "${APP_SOURCE}/" DESTINATION "${src}")
@@ -96,10 +97,10 @@ run(${CMAKE_COMMAND} --build "${build}")
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${app_prefix}")
 run(env -i LANGUAGE=de QT_QPA_PLATFORM=offscreen
     "${app_prefix}/bin/standaloneapp" --selftest)
-expect("${last_output}" "^Notizen\n3 Notizen\nAuthor of the note: Bruno\nIn ‘/tmp/notes.txt’ gespeichert\n&Speichern\n<html>Drücken Sie <b>Strg\\+S</b> zum Speichern</html>\n" "German run")
+expect("${last_output}" "^Notizen\n3 Notizen\nAuthor of the note: Bruno\nIn „/tmp/notes.txt“ gespeichert\n&Speichern\n<html>Drücken Sie <b>Strg\\+S</b> zum Speichern</html>\n" "German run")
 expect("${last_output}" "\nSuchen\nWillkommen\nNotizeditor\n2 Anhänge\n<html>Wählen Sie <i>Datei→Öffnen</i>, um eine Notiz zu laden</html>\n" "German run")
 run(env -i LANGUAGE=fr QT_QPA_PLATFORM=offscreen
     "${app_prefix}/bin/standaloneapp" --selftest)
-expect("${last_output}" "^Notes\n3 notes\nAuthor of the note: Bruno\nEnregistré dans ‘/tmp/notes.txt’\n" "French run")
+expect("${last_output}" "^Notes\n3 notes\nAuthor of the note: Bruno\nEnregistré dans « /tmp/notes.txt »\n" "French run")
 expect("${last_output}" "2 notes ont été supprimées de Inbox\n" "French run")
 message("${last_output}")
