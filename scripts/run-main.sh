@@ -4,9 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 "$PWD/scripts/build.sh" > /dev/null
+# Installed into a prefix of its own, as an application would ship it: the tool finds the
+# library's own translated catalogs there without any environment variable.
+cmake --install build --prefix build/install > /dev/null
 
 export LC_ALL=C.UTF-8
-tool=build/tools/lyi18n/lyi18n
+tool=build/install/bin/lyi18n
 locale=build/examples/locale
 domain=lyi18n-example
 
@@ -43,9 +46,11 @@ for format in term plain rich; do
     printf '%-5s ' "$format"
     "$tool" render "$markup" --format "$format"
 done
-printf 'de    '
-"$tool" translate --markup --format plain -d "$domain" --locale-dir "$locale" -l de -c @info \
-    -a /tmp/notes.txt 'Press <shortcut>Ctrl+S</shortcut> to save <filename>%1</filename>.'
+for lang in de fr ja; do
+    printf '%-5s ' "$lang"
+    "$tool" translate --markup --format plain -d "$domain" --locale-dir "$locale" -l "$lang" -c @info \
+        -a /tmp/notes.txt 'Press <shortcut>Ctrl+S</shortcut> to save <filename>%1</filename>.'
+done
 
 echo
 echo "== Countries and subdivisions from the iso-codes data, in French"
