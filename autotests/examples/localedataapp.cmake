@@ -8,5 +8,6 @@ if(TARGET lyi18n-localedataapp)
     target_compile_definitions(tst_localedataapp PRIVATE
         LYTEST_LOCALEDATAAPP="$<TARGET_FILE:lyi18n-localedataapp>"
         LYTEST_LOCALEDATAAPP_QML="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_EXAMPLE_QML_FILE>"
-        LYTEST_QML_IMPORT_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_QML_IMPORT_DIR>")
+        LYTEST_QML_IMPORT_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_QML_IMPORT_DIR>"
+        LYTEST_LOCALEDATAAPP_LOCALE_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_EXAMPLE_LOCALE_DIR>")
 endif()

@@ -1,8 +1,12 @@
 #include "lytestutil.h"
 
+#include <LyLocalizedContext>
+#include <LyLocalizedString>
+
 #include <QHash>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,6 +40,8 @@ private:
     void click(QQuickItem *item, QPointF position);
 
     LogCapture *m_log = nullptr;
+    // Gives the page its i18n() calls, as the example does; outlives the engine.
+    LyLocalizedContext m_context;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };
@@ -43,7 +49,10 @@ private:
 void tst_LocaleDataApp::initTestCase()
 {
     m_log = new LogCapture;
+    LyLocalizedString::addDomainLocaleDir("lyi18n-localedataapp", QStringLiteral(LYTEST_LOCALEDATAAPP_LOCALE_DIR));
+    m_context.setTranslationDomain(QStringLiteral("lyi18n-localedataapp"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->rootContext()->setContextObject(&m_context);
     m_engine->addImportPath(QStringLiteral(LYTEST_QML_IMPORT_DIR));
     m_engine->load(QUrl::fromLocalFile(QStringLiteral(LYTEST_LOCALEDATAAPP_QML)));
     QVERIFY2(!m_engine->rootObjects().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('\n'))));
@@ -95,15 +104,41 @@ void tst_LocaleDataApp::commandLine_data()
                                             {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Germany")},
                                             {QStringLiteral("pointSubdivision"), QStringLiteral("DE-BE Berlin")},
                                         };
-    // Names follow the chosen language; the open sea has neither zone nor country.
+    // The window's own texts come from its catalog, the names from iso-codes; both
+    // follow the chosen language. The open sea has neither zone nor country.
     QTest::newRow("French, open sea") << QStringList{QStringLiteral("--language"), QStringLiteral("fr"), QStringLiteral("--country"),
                                                      QStringLiteral("DE"), QStringLiteral("--location"), QStringLiteral("30,-40")}
                                       << Texts{
+                                             {QStringLiteral("window"), QStringLiteral("Pays et fuseaux horaires")},
                                              {QStringLiteral("countryBox"), QStringLiteral("DE  Allemagne")},
-                                             {QStringLiteral("pointZone"), QStringLiteral("no single time zone")},
-                                             {QStringLiteral("pointCountry"), QStringLiteral("no country")},
+                                             {QStringLiteral("currency"), QStringLiteral("Devise\u00a0: EUR")},
+                                             {QStringLiteral("pointZone"), QStringLiteral("pas de fuseau horaire unique")},
+                                             {QStringLiteral("pointCountry"), QStringLiteral("aucun pays")},
                                              {QStringLiteral("pointSubdivision"), QString()},
                                          };
+    QTest::newRow("German, United States")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("de"), QStringLiteral("--country"), QStringLiteral("US")}
+        << Texts{
+               {QStringLiteral("window"), QStringLiteral("Länder und Zeitzonen")},
+               {QStringLiteral("currency"), QStringLiteral("Währung: USD")},
+               {QStringLiteral("subdivisionCount"), QStringLiteral("57 Verwaltungseinheiten")},
+               {QStringLiteral("showButton"), QStringLiteral("Anzeigen")},
+           };
+    // Plural forms by the catalog's own rule: French takes the singular for 0, Polish
+    // has a form for 2-4 and another for 5-21.
+    QTest::newRow("French, no subdivisions")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("fr"), QStringLiteral("--country"), QStringLiteral("AQ")}
+        << Texts{
+               {QStringLiteral("currency"), QStringLiteral("Devise\u00a0: inconnue")},
+               {QStringLiteral("zones"), QStringLiteral("Fuseaux horaires\u00a0: aucun connu")},
+               {QStringLiteral("subdivisionCount"), QStringLiteral("0 subdivision")},
+           };
+    QTest::newRow("Polish, 3 subdivisions")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("pl"), QStringLiteral("--country"), QStringLiteral("BA")}
+        << Texts{{QStringLiteral("subdivisionCount"), QStringLiteral("3 jednostki administracyjne")}};
+    QTest::newRow("Polish, 16 subdivisions")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("pl"), QStringLiteral("--country"), QStringLiteral("DE")}
+        << Texts{{QStringLiteral("subdivisionCount"), QStringLiteral("16 jednostek administracyjnych")}};
     QTest::newRow("no choice") << QStringList()
                                << Texts{
                                       {QStringLiteral("window"), QStringLiteral("Countries and time zones")},
@@ -179,7 +214,11 @@ void tst_LocaleDataApp::clickMap()
     auto *map = m_window->findChild<QQuickItem *>(QStringLiteral("map"));
     QVERIFY(map);
     QVERIFY(map->width() > 100 && map->height() > 50);
-    click(map, QPointF((longitude + 180) / 360 * map->width(), (90 - latitude) / 180 * map->height()));
+    // Where the page draws the coordinate.
+    QVariant point;
+    QVERIFY(QMetaObject::invokeMethod(map, "pointAt", Q_RETURN_ARG(QVariant, point), Q_ARG(QVariant, latitude),
+                                      Q_ARG(QVariant, longitude)));
+    click(map, point.toPointF());
     QCOMPARE(text("pointZone"), zone);
     QCOMPARE(text("pointCountry"), country);
     // The click fills in the coordinate fields, near the point clicked.
