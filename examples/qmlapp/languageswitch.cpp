@@ -2,7 +2,10 @@
 
 #include <LyLocalizedString>
 
+#include <QLocale>
 #include <QQmlEngine>
+
+#include <algorithm>
 
 LanguageSwitch::LanguageSwitch(QObject *parent)
     : QObject(parent)
@@ -14,10 +17,31 @@ void LanguageSwitch::setEngine(QQmlEngine *engine)
     m_engine = engine;
 }
 
-QStringList LanguageSwitch::languages() const
+namespace
 {
-    // en_US is the language of the source texts: choosing it shows them untranslated.
-    return {QStringLiteral("en_US"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("pl")};
+// en_US is the language of the source texts: choosing it shows them untranslated.
+const QLatin1String sourceLanguage("en_US");
+
+// A language as its speakers name it; the code where Qt knows no name for it.
+QString nativeName(const QString &code)
+{
+    const QLocale locale(code);
+    const QString name = locale.language() == QLocale::C ? QString() : locale.nativeLanguageName();
+    return name.isEmpty() ? code : name;
+}
+}
+
+QVariantList LanguageSwitch::languages() const
+{
+    // Whatever the catalogs offer, the source language first.
+    QStringList codes = LyLocalizedString::availableApplicationTranslations().values();
+    std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
+        return (a == sourceLanguage) != (b == sourceLanguage) ? a == sourceLanguage : a < b;
+    });
+    QVariantList result;
+    for (const QString &code : std::as_const(codes))
+        result.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), nativeName(code)}});
+    return result;
 }
 
 QString LanguageSwitch::language() const

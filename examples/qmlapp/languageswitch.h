@@ -2,7 +2,7 @@
 #define LANGUAGESWITCH_H
 
 #include <QObject>
-#include <QStringList>
+#include <QVariantList>
 
 class QQmlEngine;
 
@@ -10,7 +10,9 @@ class QQmlEngine;
 class LanguageSwitch : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList languages READ languages CONSTANT)
+    // The languages the application is translated into, each as {code, name}: the
+    // language code and the language's name in itself ("Deutsch", "français").
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
 public:
     explicit LanguageSwitch(QObject *parent = nullptr);
@@ -18,7 +20,7 @@ public:
     // The engine whose bindings follow the language.
     void setEngine(QQmlEngine *engine);
 
-    QStringList languages() const;
+    QVariantList languages() const;
     QString language() const;
     Q_INVOKABLE void setLanguage(const QString &language);
 
