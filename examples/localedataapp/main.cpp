@@ -56,8 +56,11 @@ int takeScreenshot(QQuickWindow *window, const QString &file, const QString &cli
         parseCoordinate(clickAt, &latitude, &longitude);
         auto *map = window->findChild<QQuickItem *>(QStringLiteral("map"));
         QVariant point;
-        QMetaObject::invokeMethod(map, "pointAt", Q_RETURN_ARG(QVariant, point), Q_ARG(QVariant, latitude),
-                                  Q_ARG(QVariant, longitude));
+        if (!map || !QMetaObject::invokeMethod(map, "pointAt", Q_RETURN_ARG(QVariant, point), Q_ARG(QVariant, latitude),
+                                               Q_ARG(QVariant, longitude))) {
+            err << "the page has no map to click\n";
+            return 1;
+        }
         const QPointF position = map->mapToScene(point.toPointF());
         // What the user saw under the mouse when clicking: the picture the map had drawn.
         const QImage before = WindowReport::grabFromScreen(window);
