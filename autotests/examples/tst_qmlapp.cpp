@@ -34,6 +34,7 @@ void tst_QmlApp::cleanupTestCase()
 
 void tst_QmlApp::texts_data()
 {
+    QTest::addColumn<QString>("languageVariable");
     QTest::addColumn<QStringList>("switches");
     QTest::addColumn<Texts>("expected");
 
@@ -44,8 +45,8 @@ void tst_QmlApp::texts_data()
         {QStringLiteral("copied"), QStringLiteral("5 files were copied to /tmp.")},
         {QStringLiteral("openButton"), QStringLiteral("Open")},
     };
-    QTest::newRow("source texts") << QStringList() << english;
-    QTest::newRow("German") << QStringList{QStringLiteral("de")}
+    QTest::newRow("source texts") << QString() << QStringList() << english;
+    QTest::newRow("German") << QString() << QStringList{QStringLiteral("de")}
                             << Texts{
                                    {QStringLiteral("window"), QStringLiteral("QML-Beispiel")},
                                    {QStringLiteral("greeting"), QStringLiteral("Hallo, QML!")},
@@ -60,30 +61,41 @@ void tst_QmlApp::texts_data()
                                    {QStringLiteral("languageBox"), QStringLiteral("Deutsch")},
                                };
     // Polish has three plural forms; 5 takes the third.
-    QTest::newRow("Polish") << QStringList{QStringLiteral("pl")}
+    QTest::newRow("Polish") << QString() << QStringList{QStringLiteral("pl")}
                             << Texts{
                                    {QStringLiteral("window"), QStringLiteral("Przykład QML")},
                                    {QStringLiteral("selection"), QStringLiteral("Zaznaczono 2 elementy")},
                                    {QStringLiteral("copied"), QStringLiteral("5 plików zostało skopiowanych do /tmp.")},
                                    {QStringLiteral("languageBox"), QStringLiteral("polski")},
                                };
-    QTest::newRow("switched back") << QStringList{QStringLiteral("fr"), QStringLiteral("en_US")} << english;
+    QTest::newRow("switched back") << QString() << QStringList{QStringLiteral("fr"), QStringLiteral("en_US")} << english;
+    // The box shows the language the window starts in, also when the catalog is for the
+    // bare language of a regional preference, or for a later preference.
+    QTest::newRow("LANGUAGE=fr_FR") << QStringLiteral("fr_FR") << QStringList()
+                                    << Texts{{QStringLiteral("window"), QStringLiteral("Exemple QML")},
+                                             {QStringLiteral("languageBox"), QStringLiteral("français")}};
+    QTest::newRow("LANGUAGE=ja:pl") << QStringLiteral("ja:pl") << QStringList()
+                                    << Texts{{QStringLiteral("window"), QStringLiteral("Przykład QML")},
+                                             {QStringLiteral("languageBox"), QStringLiteral("polski")}};
 }
 
 void tst_QmlApp::texts()
 {
+    QFETCH(QString, languageVariable);
     QFETCH(QStringList, switches);
     QFETCH(Texts, expected);
 
     QStringList arguments{QStringLiteral("--dump")};
     for (const QString &language : switches)
         arguments << QStringLiteral("--language") << language;
-    // Headless, and without languages from the environment: the source texts show
-    // until the first switch.
+    // Headless, and without languages from the environment unless the row gives some:
+    // the source texts show until the first switch.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("LANGUAGE"));
+    if (!languageVariable.isEmpty())
+        env.insert(QStringLiteral("LANGUAGE"), languageVariable);
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(LYTEST_QMLAPP), arguments);

@@ -58,7 +58,7 @@ ApplicationWindow {
                 textRole: "name"
                 valueRole: "code"
                 implicitContentWidthPolicy: ComboBox.WidestText
-                currentIndex: Math.max(0, indexOfValue(languageSwitch.language))
+                currentIndex: languageSwitch.currentIndex
                 onActivated: languageSwitch.setLanguage(currentValue)
             }
             Button {

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -31,17 +32,42 @@ QString nativeName(const QString &code)
 }
 }
 
-QVariantList LanguageSwitch::languages() const
+// Whatever the catalogs offer, the source language first.
+QStringList LanguageSwitch::codes() const
 {
-    // Whatever the catalogs offer, the source language first.
     QStringList codes = LyLocalizedString::availableApplicationTranslations().values();
     std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
         return (a == sourceLanguage) != (b == sourceLanguage) ? a == sourceLanguage : a < b;
     });
+    return codes;
+}
+
+QVariantList LanguageSwitch::languages() const
+{
     QVariantList result;
-    for (const QString &code : std::as_const(codes))
+    const QStringList all = codes();
+    for (const QString &code : all)
         result.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), nativeName(code)}});
     return result;
+}
+
+int LanguageSwitch::currentIndex() const
+{
+    // The first preferred language that has a catalog is the one the window shows; a
+    // catalog for the bare language (fr) serves a regional preference (fr_FR).
+    const QStringList all = codes();
+    const QStringList preferred = LyLocalizedString::languages();
+    for (const QString &language : preferred) {
+        qsizetype index = all.indexOf(language);
+        if (index < 0) {
+            const qsizetype end = language.indexOf(QRegularExpression(QStringLiteral("[_@.]")));
+            if (end > 0)
+                index = all.indexOf(language.left(end));
+        }
+        if (index >= 0)
+            return int(index);
+    }
+    return int(all.indexOf(sourceLanguage));
 }
 
 QString LanguageSwitch::language() const

@@ -2,6 +2,7 @@
 #define LANGUAGESWITCH_H
 
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 
 class QQmlEngine;
@@ -13,7 +14,8 @@ class LanguageSwitch : public QObject
     // The languages the application is translated into, each as {code, name}: the
     // language code and the language's name in itself ("Deutsch", "français").
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
-    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    // The entry of languages the window is shown in.
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY languageChanged)
 public:
     explicit LanguageSwitch(QObject *parent = nullptr);
 
@@ -21,6 +23,8 @@ public:
     void setEngine(QQmlEngine *engine);
 
     QVariantList languages() const;
+    int currentIndex() const;
+    // The first preferred language.
     QString language() const;
     Q_INVOKABLE void setLanguage(const QString &language);
 
@@ -28,6 +32,8 @@ Q_SIGNALS:
     void languageChanged();
 
 private:
+    QStringList codes() const;
+
     QQmlEngine *m_engine = nullptr;
 };
 
