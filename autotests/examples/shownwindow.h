@@ -62,6 +62,9 @@ public:
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.remove(QStringLiteral("LANGUAGE"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Frames drawn on the program's own thread, so that it can tell when the
+        // window has settled before it takes the picture.
+        env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
         return env;
     }
 

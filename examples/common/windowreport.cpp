@@ -61,9 +61,11 @@ bool WindowReport::waitUntilSettled(QQuickWindow *window, int timeoutMs)
     quiet.setSingleShot(true);
     quiet.setInterval(quietMs);
     QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // Emitted on the render thread when there is one: the queued restart runs here.
-    const QMetaObject::Connection frames =
-        QObject::connect(window, &QQuickWindow::frameSwapped, &quiet, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    // With the basic render loop the frame is drawn on this thread and the timer
+    // restarts when the frame is done, however long it took. With a render thread the
+    // restart is queued, and a long paint on this thread can let the timer run out just
+    // before the frame that shows it.
+    const QMetaObject::Connection frames = QObject::connect(window, &QQuickWindow::frameSwapped, &quiet, qOverload<>(&QTimer::start));
     QTimer deadline;
     deadline.setSingleShot(true);
     bool timedOut = false;

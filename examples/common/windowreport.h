@@ -23,6 +23,7 @@ void printGeometry(QQuickWindow *window, QTextStream &out);
 
 // Runs the event loop until the window has shown a frame and then shown no new one for
 // a moment, so that bindings, layouts and paints have settled. False after timeoutMs.
+// Exact under the basic render loop (QSG_RENDER_LOOP=basic), which the tests use.
 bool waitUntilSettled(QQuickWindow *window, int timeoutMs = 20000);
 
 // The window as the display server holds it, not as the scene graph would render it.
