@@ -1,5 +1,6 @@
-# The locale-data example: its executable run headless, and its page loaded and clicked
-# in the test process. The iso-codes data is the system's; the cache is private.
+# The locale-data example: its executable run headless and in a real window on an X
+# server of the test's own, and its page loaded and clicked in the test process. The
+# iso-codes data is the system's; the cache is private.
 if(TARGET lyi18n-localedataapp)
     lyi18n_add_test(tst_localedataapp SOURCES tst_localedataapp.cpp
         LIBRARIES Qt6::Gui Qt6::Qml Qt6::Quick
@@ -8,5 +9,7 @@ if(TARGET lyi18n-localedataapp)
     target_compile_definitions(tst_localedataapp PRIVATE
         LYTEST_LOCALEDATAAPP="$<TARGET_FILE:lyi18n-localedataapp>"
         LYTEST_LOCALEDATAAPP_QML="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_EXAMPLE_QML_FILE>"
-        LYTEST_QML_IMPORT_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_QML_IMPORT_DIR>")
+        LYTEST_QML_IMPORT_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_QML_IMPORT_DIR>"
+        LYTEST_LOCALEDATAAPP_LOCALE_DIR="$<TARGET_PROPERTY:lyi18n-localedataapp,LYI18N_EXAMPLE_LOCALE_DIR>"
+        LYTEST_SCREENSHOT_DIR="${LYI18N_SCREENSHOT_DIR}")
 endif()

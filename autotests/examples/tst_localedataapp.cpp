@@ -1,8 +1,13 @@
 #include "lytestutil.h"
+#include "shownwindow.h"
+
+#include <LyLocalizedContext>
+#include <LyLocalizedString>
 
 #include <QHash>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,19 +36,29 @@ private Q_SLOTS:
     void typeCoordinate_data();
     void typeCoordinate();
 
+    void shownWindow_data();
+    void shownWindow();
+
 private:
     QString text(const char *objectName) const;
     void click(QQuickItem *item, QPointF position);
 
     LogCapture *m_log = nullptr;
+    // Gives the page its i18n() calls, as the example does; outlives the engine.
+    LyLocalizedContext m_context;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    // Started by the first test that needs a real window.
+    std::unique_ptr<XvfbDisplay> m_display;
 };
 
 void tst_LocaleDataApp::initTestCase()
 {
     m_log = new LogCapture;
+    LyLocalizedString::addDomainLocaleDir("lyi18n-localedataapp", QStringLiteral(LYTEST_LOCALEDATAAPP_LOCALE_DIR));
+    m_context.setTranslationDomain(QStringLiteral("lyi18n-localedataapp"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->rootContext()->setContextObject(&m_context);
     m_engine->addImportPath(QStringLiteral(LYTEST_QML_IMPORT_DIR));
     m_engine->load(QUrl::fromLocalFile(QStringLiteral(LYTEST_LOCALEDATAAPP_QML)));
     QVERIFY2(!m_engine->rootObjects().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('\n'))));
@@ -62,6 +77,7 @@ void tst_LocaleDataApp::cleanupTestCase()
             pageMessages.append(text);
     }
     m_engine.reset();
+    m_display.reset();
     delete m_log;
     QCOMPARE(pageMessages, QStringList());
 }
@@ -95,15 +111,41 @@ void tst_LocaleDataApp::commandLine_data()
                                             {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Germany")},
                                             {QStringLiteral("pointSubdivision"), QStringLiteral("DE-BE Berlin")},
                                         };
-    // Names follow the chosen language; the open sea has neither zone nor country.
+    // The window's own texts come from its catalog, the names from iso-codes; both
+    // follow the chosen language. The open sea has neither zone nor country.
     QTest::newRow("French, open sea") << QStringList{QStringLiteral("--language"), QStringLiteral("fr"), QStringLiteral("--country"),
                                                      QStringLiteral("DE"), QStringLiteral("--location"), QStringLiteral("30,-40")}
                                       << Texts{
+                                             {QStringLiteral("window"), QStringLiteral("Pays et fuseaux horaires")},
                                              {QStringLiteral("countryBox"), QStringLiteral("DE  Allemagne")},
-                                             {QStringLiteral("pointZone"), QStringLiteral("no single time zone")},
-                                             {QStringLiteral("pointCountry"), QStringLiteral("no country")},
+                                             {QStringLiteral("currency"), QStringLiteral("Devise\u00a0: EUR")},
+                                             {QStringLiteral("pointZone"), QStringLiteral("pas de fuseau horaire unique")},
+                                             {QStringLiteral("pointCountry"), QStringLiteral("aucun pays")},
                                              {QStringLiteral("pointSubdivision"), QString()},
                                          };
+    QTest::newRow("German, United States")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("de"), QStringLiteral("--country"), QStringLiteral("US")}
+        << Texts{
+               {QStringLiteral("window"), QStringLiteral("Länder und Zeitzonen")},
+               {QStringLiteral("currency"), QStringLiteral("Währung: USD")},
+               {QStringLiteral("subdivisionCount"), QStringLiteral("57 Verwaltungseinheiten")},
+               {QStringLiteral("showButton"), QStringLiteral("Anzeigen")},
+           };
+    // Plural forms by the catalog's own rule: French takes the singular for 0, Polish
+    // has a form for 2-4 and another for 5-21.
+    QTest::newRow("French, no subdivisions")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("fr"), QStringLiteral("--country"), QStringLiteral("AQ")}
+        << Texts{
+               {QStringLiteral("currency"), QStringLiteral("Devise\u00a0: inconnue")},
+               {QStringLiteral("zones"), QStringLiteral("Fuseaux horaires\u00a0: aucun connu")},
+               {QStringLiteral("subdivisionCount"), QStringLiteral("0 subdivision")},
+           };
+    QTest::newRow("Polish, 3 subdivisions")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("pl"), QStringLiteral("--country"), QStringLiteral("BA")}
+        << Texts{{QStringLiteral("subdivisionCount"), QStringLiteral("3 jednostki administracyjne")}};
+    QTest::newRow("Polish, 16 subdivisions")
+        << QStringList{QStringLiteral("--language"), QStringLiteral("pl"), QStringLiteral("--country"), QStringLiteral("DE")}
+        << Texts{{QStringLiteral("subdivisionCount"), QStringLiteral("16 jednostek administracyjnych")}};
     QTest::newRow("no choice") << QStringList()
                                << Texts{
                                       {QStringLiteral("window"), QStringLiteral("Countries and time zones")},
@@ -179,7 +221,11 @@ void tst_LocaleDataApp::clickMap()
     auto *map = m_window->findChild<QQuickItem *>(QStringLiteral("map"));
     QVERIFY(map);
     QVERIFY(map->width() > 100 && map->height() > 50);
-    click(map, QPointF((longitude + 180) / 360 * map->width(), (90 - latitude) / 180 * map->height()));
+    // Where the page draws the coordinate.
+    QVariant point;
+    QVERIFY(QMetaObject::invokeMethod(map, "pointAt", Q_RETURN_ARG(QVariant, point), Q_ARG(QVariant, latitude),
+                                      Q_ARG(QVariant, longitude)));
+    click(map, point.toPointF());
     QCOMPARE(text("pointZone"), zone);
     QCOMPARE(text("pointCountry"), country);
     // The click fills in the coordinate fields, near the point clicked.
@@ -221,6 +267,94 @@ void tst_LocaleDataApp::typeCoordinate()
     click(button, QPointF(button->width() / 2, button->height() / 2));
     QCOMPARE(text("pointZone"), zone);
     QCOMPARE(text("pointSubdivision"), subdivision);
+}
+
+void tst_LocaleDataApp::shownWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<Texts>("expected");
+
+    // Each a first click on the map, right after the window has shown: a country with
+    // a long wrapped list of zones, the point of the report (central Australia, once
+    // answered with -39.95, 130.74), and a short list.
+    QTest::newRow("de, United States, click Northern Territory")
+        << QStringLiteral("de") << QStringLiteral("US") << -20.0 << 133.0
+        << Texts{{QStringLiteral("window"), QStringLiteral("Länder und Zeitzonen")},
+                 {QStringLiteral("currency"), QStringLiteral("Währung: USD")},
+                 {QStringLiteral("subdivisionCount"), QStringLiteral("57 Verwaltungseinheiten")},
+                 {QStringLiteral("pointZone"), QStringLiteral("Australia/Darwin")},
+                 {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E6\U0001F1FA Australien")}};
+    QTest::newRow("fr, Australia, click central Australia")
+        << QStringLiteral("fr") << QStringLiteral("AU") << -25.0 << 133.0
+        << Texts{{QStringLiteral("window"), QStringLiteral("Pays et fuseaux horaires")},
+                 {QStringLiteral("currency"), QStringLiteral("Devise\u00a0: AUD")},
+                 {QStringLiteral("subdivisionCount"), QStringLiteral("8 subdivisions")},
+                 {QStringLiteral("pointZone"), QStringLiteral("Australia/Darwin")},
+                 {QStringLiteral("pointSubdivision"), QStringLiteral("AU-NT Territoire du Nord")}};
+    QTest::newRow("pl, Bosnia and Herzegovina, click Germany")
+        << QStringLiteral("pl") << QStringLiteral("BA") << 51.0 << 10.5
+        << Texts{{QStringLiteral("window"), QStringLiteral("Kraje i strefy czasowe")},
+                 {QStringLiteral("currency"), QStringLiteral("Waluta: BAM")},
+                 {QStringLiteral("subdivisionCount"), QStringLiteral("3 jednostki administracyjne")},
+                 {QStringLiteral("pointZone"), QStringLiteral("Europe/Berlin")},
+                 {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Niemcy")}};
+}
+
+// The example in a real window on an X server: it clicks its own map once the window
+// has settled, saves the picture into the build tree and reports what it showed.
+void tst_LocaleDataApp::shownWindow()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, country);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(Texts, expected);
+
+    if (!m_display)
+        m_display = std::make_unique<XvfbDisplay>();
+    if (m_display->display().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
+
+    const QString file = QStringLiteral(LYTEST_SCREENSHOT_DIR "/localedataapp-") + language + QStringLiteral(".png");
+    ShownWindow shown;
+    const QString failure = runShown(*m_display, QStringLiteral(LYTEST_LOCALEDATAAPP),
+                                     {QStringLiteral("--language"), language, QStringLiteral("--country"), country,
+                                      QStringLiteral("--click"), QStringLiteral("%1,%2").arg(latitude).arg(longitude)},
+                                     file, &shown);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QImage picture(file);
+    QVERIFY2(!picture.isNull(), qPrintable(file));
+
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
+    // Wrapped zones push the count and the list down instead of being drawn over them.
+    const QStringList faults = shown.layoutFaults(picture.size());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+
+    // The click hit land in the picture the user saw, the map kept its place and size
+    // afterwards, the answer is the point clicked, and the dot is drawn there.
+    const QStringList click = shown.extra.value(QStringLiteral("@click"));
+    const QStringList clickedMap = shown.extra.value(QStringLiteral("@clicked-map"));
+    QCOMPARE(click.size(), 3);
+    QCOMPARE(clickedMap.size(), 4);
+    const QColor under(click[2]);
+    QVERIFY2(under.green() > under.red() && under.green() > under.blue(), qPrintable(click[2] + QLatin1String(" is not land")));
+    const QRectF mapAtClick(clickedMap[0].toDouble(), clickedMap[1].toDouble(), clickedMap[2].toDouble(), clickedMap[3].toDouble());
+    const QRectF map = shown.boxes.value(QStringLiteral("map"));
+    QVERIFY2(qAbs(map.top() - mapAtClick.top()) < 0.5 && qAbs(map.left() - mapAtClick.left()) < 0.5
+                 && qAbs(map.width() - mapAtClick.width()) < 0.5 && qAbs(map.height() - mapAtClick.height()) < 0.5,
+             qPrintable(QStringLiteral("the map moved from %1,%2 %3x%4 to %5,%6 %7x%8")
+                            .arg(mapAtClick.x()).arg(mapAtClick.y()).arg(mapAtClick.width()).arg(mapAtClick.height())
+                            .arg(map.x()).arg(map.y()).arg(map.width()).arg(map.height())));
+    QVERIFY2(qAbs(shown.texts.value(QStringLiteral("latitudeField")).toDouble() - latitude) < 0.5,
+             qPrintable(shown.texts.value(QStringLiteral("latitudeField"))));
+    QVERIFY2(qAbs(shown.texts.value(QStringLiteral("longitudeField")).toDouble() - longitude) < 0.5,
+             qPrintable(shown.texts.value(QStringLiteral("longitudeField"))));
+    const QColor marker = picture.pixelColor(QPointF(click[0].toDouble(), click[1].toDouble()).toPoint());
+    QVERIFY2(marker.red() > marker.green() && marker.red() > marker.blue(), qPrintable(marker.name() + QLatin1String(" is not the dot")));
 }
 
 QTEST_MAIN(tst_LocaleDataApp)

@@ -1,21 +1,40 @@
+#include "shownwindow.h"
+
 #include <QHash>
 #include <QProcess>
 #include <QTest>
 
+#include <memory>
+
 using Texts = QHash<QString, QString>;
 
-// Runs the QML example headless and reads the texts of its items.
+// Runs the QML example headless and in a real window, and reads the texts of its items.
 class tst_QmlApp : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase();
+
     void texts_data();
     void texts();
+
+    void shownWindow_data();
+    void shownWindow();
+
+private:
+    // Started by the first test that needs a real window.
+    std::unique_ptr<XvfbDisplay> m_display;
 };
+
+void tst_QmlApp::cleanupTestCase()
+{
+    m_display.reset();
+}
 
 void tst_QmlApp::texts_data()
 {
+    QTest::addColumn<QString>("languageVariable");
     QTest::addColumn<QStringList>("switches");
     QTest::addColumn<Texts>("expected");
 
@@ -26,8 +45,8 @@ void tst_QmlApp::texts_data()
         {QStringLiteral("copied"), QStringLiteral("5 files were copied to /tmp.")},
         {QStringLiteral("openButton"), QStringLiteral("Open")},
     };
-    QTest::newRow("source texts") << QStringList() << english;
-    QTest::newRow("German") << QStringList{QStringLiteral("de")}
+    QTest::newRow("source texts") << QString() << QStringList() << english;
+    QTest::newRow("German") << QString() << QStringList{QStringLiteral("de")}
                             << Texts{
                                    {QStringLiteral("window"), QStringLiteral("QML-Beispiel")},
                                    {QStringLiteral("greeting"), QStringLiteral("Hallo, QML!")},
@@ -38,32 +57,45 @@ void tst_QmlApp::texts_data()
                                                    "speichern.</html>")},
                                    {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
                                    {QStringLiteral("openButton"), QStringLiteral("Öffnen")},
-                                   {QStringLiteral("languageBox"), QStringLiteral("de")},
+                                   // The language box names each language in itself.
+                                   {QStringLiteral("languageBox"), QStringLiteral("Deutsch")},
                                };
     // Polish has three plural forms; 5 takes the third.
-    QTest::newRow("Polish") << QStringList{QStringLiteral("pl")}
+    QTest::newRow("Polish") << QString() << QStringList{QStringLiteral("pl")}
                             << Texts{
                                    {QStringLiteral("window"), QStringLiteral("Przykład QML")},
                                    {QStringLiteral("selection"), QStringLiteral("Zaznaczono 2 elementy")},
                                    {QStringLiteral("copied"), QStringLiteral("5 plików zostało skopiowanych do /tmp.")},
+                                   {QStringLiteral("languageBox"), QStringLiteral("polski")},
                                };
-    QTest::newRow("switched back") << QStringList{QStringLiteral("fr"), QStringLiteral("en_US")} << english;
+    QTest::newRow("switched back") << QString() << QStringList{QStringLiteral("fr"), QStringLiteral("en_US")} << english;
+    // The box shows the language the window starts in, also when the catalog is for the
+    // bare language of a regional preference, or for a later preference.
+    QTest::newRow("LANGUAGE=fr_FR") << QStringLiteral("fr_FR") << QStringList()
+                                    << Texts{{QStringLiteral("window"), QStringLiteral("Exemple QML")},
+                                             {QStringLiteral("languageBox"), QStringLiteral("français")}};
+    QTest::newRow("LANGUAGE=ja:pl") << QStringLiteral("ja:pl") << QStringList()
+                                    << Texts{{QStringLiteral("window"), QStringLiteral("Przykład QML")},
+                                             {QStringLiteral("languageBox"), QStringLiteral("polski")}};
 }
 
 void tst_QmlApp::texts()
 {
+    QFETCH(QString, languageVariable);
     QFETCH(QStringList, switches);
     QFETCH(Texts, expected);
 
     QStringList arguments{QStringLiteral("--dump")};
     for (const QString &language : switches)
         arguments << QStringLiteral("--language") << language;
-    // Headless, and without languages from the environment: the source texts show
-    // until the first switch.
+    // Headless, and without languages from the environment unless the row gives some:
+    // the source texts show until the first switch.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("LANGUAGE"));
+    if (!languageVariable.isEmpty())
+        env.insert(QStringLiteral("LANGUAGE"), languageVariable);
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(LYTEST_QMLAPP), arguments);
@@ -84,6 +116,50 @@ void tst_QmlApp::texts()
     // QML errors (a binding that failed, an object gone early) go to standard error.
     const QString errors = QString::fromUtf8(app.readAllStandardError());
     QVERIFY2(!errors.contains(QLatin1String("qrc:/")), qPrintable(errors));
+}
+
+void tst_QmlApp::shownWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Texts>("expected");
+
+    QTest::newRow("de") << QStringLiteral("de")
+                        << Texts{{QStringLiteral("window"), QStringLiteral("QML-Beispiel")},
+                                 {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
+                                 {QStringLiteral("languageBox"), QStringLiteral("Deutsch")}};
+    QTest::newRow("fr") << QStringLiteral("fr")
+                        << Texts{{QStringLiteral("window"), QStringLiteral("Exemple QML")},
+                                 {QStringLiteral("languageLabel"), QStringLiteral("Langue")},
+                                 {QStringLiteral("languageBox"), QStringLiteral("français")}};
+    QTest::newRow("en_US") << QStringLiteral("en_US")
+                           << Texts{{QStringLiteral("window"), QStringLiteral("QML example")},
+                                    {QStringLiteral("languageBox"), QStringLiteral("American English")}};
+}
+
+// The example in a real window on an X server: the picture goes into the build tree,
+// the texts are the language's, and no text is drawn over another or off the window.
+void tst_QmlApp::shownWindow()
+{
+    QFETCH(QString, language);
+    QFETCH(Texts, expected);
+
+    if (!m_display)
+        m_display = std::make_unique<XvfbDisplay>();
+    if (m_display->display().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
+
+    const QString file = QStringLiteral(LYTEST_SCREENSHOT_DIR "/qmlapp-") + language + QStringLiteral(".png");
+    ShownWindow shown;
+    const QString failure =
+        runShown(*m_display, QStringLiteral(LYTEST_QMLAPP), {QStringLiteral("--language"), language}, file, &shown);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QImage picture(file);
+    QVERIFY2(!picture.isNull(), qPrintable(file));
+
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
+    const QStringList faults = shown.layoutFaults(picture.size());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
 }
 
 QTEST_GUILESS_MAIN(tst_QmlApp)

@@ -50,11 +50,16 @@ ApplicationWindow {
                 objectName: "languageLabel"
                 text: (Qt.uiLanguage, i18n("Language"))
             }
+            // Each language under its own name, which stays the same whatever the
+            // window's language is.
             ComboBox {
                 objectName: "languageBox"
                 model: languageSwitch.languages
-                currentIndex: Math.max(0, model.indexOf(languageSwitch.language))
-                onActivated: languageSwitch.setLanguage(currentText)
+                textRole: "name"
+                valueRole: "code"
+                implicitContentWidthPolicy: ComboBox.WidestText
+                currentIndex: languageSwitch.currentIndex
+                onActivated: languageSwitch.setLanguage(currentValue)
             }
             Button {
                 objectName: "openButton"

@@ -2,7 +2,11 @@
 
 #include <LyLocalizedString>
 
+#include <QLocale>
 #include <QQmlEngine>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 LanguageSwitch::LanguageSwitch(QObject *parent)
     : QObject(parent)
@@ -14,10 +18,56 @@ void LanguageSwitch::setEngine(QQmlEngine *engine)
     m_engine = engine;
 }
 
-QStringList LanguageSwitch::languages() const
+namespace
 {
-    // en_US is the language of the source texts: choosing it shows them untranslated.
-    return {QStringLiteral("en_US"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("pl")};
+// en_US is the language of the source texts: choosing it shows them untranslated.
+const QLatin1String sourceLanguage("en_US");
+
+// A language as its speakers name it; the code where Qt knows no name for it.
+QString nativeName(const QString &code)
+{
+    const QLocale locale(code);
+    const QString name = locale.language() == QLocale::C ? QString() : locale.nativeLanguageName();
+    return name.isEmpty() ? code : name;
+}
+}
+
+// Whatever the catalogs offer, the source language first.
+QStringList LanguageSwitch::codes() const
+{
+    QStringList codes = LyLocalizedString::availableApplicationTranslations().values();
+    std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
+        return (a == sourceLanguage) != (b == sourceLanguage) ? a == sourceLanguage : a < b;
+    });
+    return codes;
+}
+
+QVariantList LanguageSwitch::languages() const
+{
+    QVariantList result;
+    const QStringList all = codes();
+    for (const QString &code : all)
+        result.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), nativeName(code)}});
+    return result;
+}
+
+int LanguageSwitch::currentIndex() const
+{
+    // The first preferred language that has a catalog is the one the window shows; a
+    // catalog for the bare language (fr) serves a regional preference (fr_FR).
+    const QStringList all = codes();
+    const QStringList preferred = LyLocalizedString::languages();
+    for (const QString &language : preferred) {
+        qsizetype index = all.indexOf(language);
+        if (index < 0) {
+            const qsizetype end = language.indexOf(QRegularExpression(QStringLiteral("[_@.]")));
+            if (end > 0)
+                index = all.indexOf(language.left(end));
+        }
+        if (index >= 0)
+            return int(index);
+    }
+    return int(all.indexOf(sourceLanguage));
 }
 
 QString LanguageSwitch::language() const

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
 class QQmlEngine;
 
@@ -10,15 +11,20 @@ class QQmlEngine;
 class LanguageSwitch : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList languages READ languages CONSTANT)
-    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    // The languages the application is translated into, each as {code, name}: the
+    // language code and the language's name in itself ("Deutsch", "français").
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+    // The entry of languages the window is shown in.
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY languageChanged)
 public:
     explicit LanguageSwitch(QObject *parent = nullptr);
 
     // The engine whose bindings follow the language.
     void setEngine(QQmlEngine *engine);
 
-    QStringList languages() const;
+    QVariantList languages() const;
+    int currentIndex() const;
+    // The first preferred language.
     QString language() const;
     Q_INVOKABLE void setLanguage(const QString &language);
 
@@ -26,6 +32,8 @@ Q_SIGNALS:
     void languageChanged();
 
 private:
+    QStringList codes() const;
+
     QQmlEngine *m_engine = nullptr;
 };
 

@@ -2,13 +2,16 @@
 // its texts come from LyLocalizedContext, its title from qsTr() through a
 // LyLocalizedTranslator, and a combo box switches the language while it runs.
 //
-//   lyi18n-qmlapp [--language <code>]... [--dump]
+//   lyi18n-qmlapp [--language <code>]... [--dump | --screenshot <file.png>]
 //
 // --language switches to <code> once the window is loaded, as the combo box does (given
 // more than once, it switches in turn); --dump prints the texts of the window's items
-// and quits instead of showing the window.
+// and quits instead of showing the window; --screenshot shows the window, waits until it
+// has settled, saves a picture of it as the display shows it, prints its texts and
+// geometry and quits.
 
 #include "languageswitch.h"
+#include "windowreport.h"
 
 #include <LyLocalizedContext>
 #include <LyLocalizedString>
@@ -25,18 +28,21 @@ namespace
 {
 const char domain[] = "lyi18n-example";
 
-void dump(QObject *root)
+int takeScreenshot(QQuickWindow *window, const QString &file)
 {
     QTextStream out(stdout);
-    out << root->objectName() << '\t' << root->property("title").toString() << '\n';
-    const QList<QObject *> objects = root->findChildren<QObject *>();
-    for (const QObject *object : objects) {
-        QVariant text = object->property("text");
-        if (!text.isValid())
-            text = object->property("displayText");
-        if (!object->objectName().isEmpty() && text.isValid())
-            out << object->objectName() << '\t' << text.toString() << '\n';
+    if (!WindowReport::waitUntilSettled(window)) {
+        QTextStream(stderr) << "the window did not show\n";
+        return 1;
     }
+    const QImage picture = WindowReport::grabFromScreen(window);
+    if (picture.isNull() || !picture.save(file)) {
+        QTextStream(stderr) << "cannot save the picture of the window to " << file << '\n';
+        return 1;
+    }
+    WindowReport::printTexts(window, out);
+    WindowReport::printGeometry(window, out);
+    return 0;
 }
 }
 
@@ -49,8 +55,11 @@ int main(int argc, char **argv)
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Switch to <code> once loaded."),
                                             QStringLiteral("code"));
     const QCommandLineOption dumpOption(QStringLiteral("dump"), QStringLiteral("Print the texts of the window and quit."));
-    parser.addOption(languageOption);
-    parser.addOption(dumpOption);
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("Save a picture of the settled window to <file>, print its "
+                                                             "texts and geometry and quit."),
+                                              QStringLiteral("file"));
+    parser.addOptions({languageOption, dumpOption, screenshotOption});
     parser.process(app);
 
     LyLocalizedString::setApplicationDomain(domain);
@@ -78,9 +87,13 @@ int main(int argc, char **argv)
     const QStringList switches = parser.values(languageOption);
     for (const QString &language : switches)
         languageSwitch.setLanguage(language);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (parser.isSet(dumpOption)) {
-        dump(engine.rootObjects().constFirst());
+        QTextStream out(stdout);
+        WindowReport::printTexts(window, out);
         return 0;
     }
+    if (parser.isSet(screenshotOption))
+        return takeScreenshot(window, parser.value(screenshotOption));
     return app.exec();
 }
