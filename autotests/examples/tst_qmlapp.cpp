@@ -53,7 +53,7 @@ void tst_QmlApp::texts_data()
                                    {QStringLiteral("selection"), QStringLiteral("2 Elemente ausgewählt")},
                                    {QStringLiteral("copied"), QStringLiteral("5 Dateien wurden nach /tmp kopiert.")},
                                    {QStringLiteral("hint"),
-                                    QStringLiteral("<html>Drücken Sie <b>Ctrl+S</b>, um ‘<tt>notes.txt</tt>’ zu "
+                                    QStringLiteral("<html>Drücken Sie <b>Strg+S</b>, um „<tt>notes.txt</tt>“ zu "
                                                    "speichern.</html>")},
                                    {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
                                    {QStringLiteral("openButton"), QStringLiteral("Öffnen")},

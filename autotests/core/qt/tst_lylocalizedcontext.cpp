@@ -174,18 +174,18 @@ void tst_LyLocalizedContext::fromQml_data()
     ROW("i18ndcp", "i18ndcp('lyqtother', '@info:status', '%1 file', '%1 files', 1)", none, "1 Akte da");
     ROW("i18nc leaves markup alone", "i18nc('@info:status', 'Saved <filename>%1</filename>', 'a.txt')", none,
         "<filename>a.txt</filename> gespeichert");
-    ROW("xi18n", "xi18n('<filename>a</filename>')", none, "‘a’");
-    ROW("xi18nc", "xi18nc('@info:status', 'Saved <filename>%1</filename>', 'a.txt')", none, "‘a.txt’ gespeichert");
-    ROW("xi18np", "xi18np('<filename>%1</filename>', '<filename>%1 and more</filename>', 2)", none, "‘2 and more’");
+    ROW("xi18n", "xi18n('<filename>a</filename>')", none, "„a“");
+    ROW("xi18nc", "xi18nc('@info:status', 'Saved <filename>%1</filename>', 'a.txt')", none, "„a.txt“ gespeichert");
+    ROW("xi18np", "xi18np('<filename>%1</filename>', '<filename>%1 and more</filename>', 2)", none, "„2 and more“");
     ROW("xi18ncp", "xi18ncp('@info:status', '%1 file in <filename>%2</filename>', '%1 files in <filename>%2</filename>', 1, 'b')",
-        none, "1 file in ‘b’");
-    ROW("xi18nd", "xi18nd('lyqtother', '<filename>a</filename>')", none, "‘a’");
-    ROW("xi18ndc", "xi18ndc('lyqtother', '@info:status', '<filename>a</filename>')", none, "‘a’");
-    ROW("xi18ndp", "xi18ndp('lyqtother', '<filename>%1</filename>', '<filename>%1s</filename>', 3)", none, "‘3s’");
+        none, "1 file in „b“");
+    ROW("xi18nd", "xi18nd('lyqtother', '<filename>a</filename>')", none, "„a“");
+    ROW("xi18ndc", "xi18ndc('lyqtother', '@info:status', '<filename>a</filename>')", none, "„a“");
+    ROW("xi18ndp", "xi18ndp('lyqtother', '<filename>%1</filename>', '<filename>%1s</filename>', 3)", none, "„3s“");
     ROW("xi18ndcp", "xi18ndcp('lyqtother', '@info:status', '<filename>%1</filename>', '<filename>%1s</filename>', 1)",
-        none, "‘1’");
+        none, "„1“");
     ROW("xi18nc escapes arguments", "xi18nc('@info:status', 'Saved <filename>%1</filename>', '<b>')", none,
-        "‘<b>’ gespeichert");
+        "„<b>“ gespeichert");
 
     // the domain property
     ROW("i18n from the property's domain", "i18n('Hello')", otherDomain, "Grüß dich");
