@@ -200,6 +200,12 @@ function(lyi18n_extract_messages target)
         file(RELATIVE_PATH _rel "${ARG_WORKING_DIRECTORY}" "${_abs}")
         get_filename_component(_ext "${_abs}" LAST_EXT)
         string(TOLOWER "${_ext}" _ext)
+        if(_ext STREQUAL ".in")
+            # A template that configure_file() fills in is read as the file it becomes.
+            get_filename_component(_ext "${_abs}" NAME_WLE)
+            get_filename_component(_ext "${_ext}" LAST_EXT)
+            string(TOLOWER "${_ext}" _ext)
+        endif()
         if(_ext MATCHES "^\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+)$")
             list(APPEND _cpp "${_rel}")
         elseif(_ext MATCHES "^\\.(qml|js|mjs)$")
@@ -214,7 +220,9 @@ function(lyi18n_extract_messages target)
     file(STRINGS "${LYI18N_XGETTEXT_QML_KEYWORDS_FILE}" _qml_keywords REGEX "^--keyword=")
     get_filename_component(_output "${ARG_OUTPUT}" ABSOLUTE)
     get_filename_component(_output_dir "${_output}" DIRECTORY)
-    set(_common --from-code=UTF-8 --add-comments --add-location=file
+    # --force-po: the file is written even when the C++ sources hold no message, so that
+    # the QML run can join it.
+    set(_common --from-code=UTF-8 --force-po --add-comments --add-location=file
                 --package-name=${ARG_PACKAGE_NAME} --package-version=${ARG_PACKAGE_VERSION}
                 --output=${_output})
     # xgettext reads one language per run: C++ first, then QML joined into the same file.

@@ -18,7 +18,7 @@ endif()
 # The recipe, as the README gives it (keyword files from the package's CMake directory).
 file(STRINGS "${CMAKE_DIR}/lyi18n-xgettext-keywords.txt" _cpp_keywords)
 file(STRINGS "${CMAKE_DIR}/lyi18n-xgettext-qml-keywords.txt" _qml_keywords)
-set(_common --from-code=UTF-8 --add-comments --add-location=file --package-name=LyI18nTest --package-version=1.0
+set(_common --from-code=UTF-8 --force-po --add-comments --add-location=file --package-name=LyI18nTest --package-version=1.0
             "--output=${RECIPE_OUTPUT}")
 foreach(_step
         "--language=C++;${_cpp_keywords};${_common};sample.cpp"
