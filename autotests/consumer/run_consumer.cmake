@@ -16,12 +16,18 @@ endfunction()
 
 file(REMOVE_RECURSE "${PREFIX}" "${WORK_DIR}")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}")
-run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${PREFIX}")
+# A cross build hands its toolchain to the outside project and runs what that built,
+# and the installed tool, through its emulator (both empty otherwise).
+set(toolchain)
+if(TOOLCHAIN_FILE)
+    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
+endif()
+run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${PREFIX}" ${toolchain})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}")
-run("${WORK_DIR}/consumer" "${LOCALE_DIR}")
+run(${EMULATOR} "${WORK_DIR}/consumer" "${LOCALE_DIR}")
 message("${last_output}")
 # The installed tool finds the installed libraries by itself.
-run("${PREFIX}/bin/lyi18n" languages lyi18n-example --locale-dir "${LOCALE_DIR}")
+run(${EMULATOR} "${PREFIX}/bin/lyi18n" languages lyi18n-example --locale-dir "${LOCALE_DIR}")
 if(NOT last_output MATCHES "de\nen_US\n")
     message(FATAL_ERROR "installed lyi18n answered: ${last_output}")
 endif()
