@@ -9,6 +9,7 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     gettext iso-codes tzdata libbenchmark-dev
+    android-platform-frameworks-native-headers android-libnativehelper-dev
 )
 
 missing=()
