@@ -13,6 +13,7 @@ packages=(
     # The examples in real windows: an X server, its software OpenGL, and fonts for
     # the texts and the emoji flags.
     xvfb libgl1-mesa-dri fonts-dejavu-core fonts-noto-color-emoji
+    android-platform-frameworks-native-headers android-libnativehelper-dev
 )
 
 missing=()

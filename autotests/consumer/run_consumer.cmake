@@ -16,6 +16,12 @@ endfunction()
 
 file(REMOVE_RECURSE "${PREFIX}" "${WORK_DIR}" "${WORK_DIR}-no-gettext")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}")
+# A cross build hands its toolchain to the outside project and runs what that built,
+# and the installed tool, through its emulator (both empty otherwise).
+set(toolchain)
+if(TOOLCHAIN_FILE)
+    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
+endif()
 # A machine without the gettext programs still configures a project that calls no
 # catalog function: the tools are looked up only when a function needs them.
 file(WRITE "${WORK_DIR}-no-gettext/CMakeLists.txt"
@@ -23,7 +29,7 @@ file(WRITE "${WORK_DIR}-no-gettext/CMakeLists.txt"
 # No search path outside the ones given: msgfmt cannot be found.
 set(no_search -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
     "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DQt6_DIR=${QT6_DIR}"
-    "-DCMAKE_PREFIX_PATH=${PREFIX}")
+    "-DCMAKE_PREFIX_PATH=${PREFIX}" ${toolchain})
 run(${CMAKE_COMMAND} -S "${WORK_DIR}-no-gettext" -B "${WORK_DIR}-no-gettext/build" -G "${GENERATOR}" ${no_search})
 # ... and a catalog function then names the package to install.
 file(APPEND "${WORK_DIR}-no-gettext/CMakeLists.txt" "lyi18n_add_catalogs(c DOMAIN d PO_DIR po)\n")
@@ -34,12 +40,12 @@ if(rc EQUAL 0 OR NOT out MATCHES "program msgfmt was not found" OR NOT out MATCH
     message(FATAL_ERROR "a catalog function without msgfmt:\n${out}")
 endif()
 
-run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${PREFIX}")
+run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${PREFIX}" ${toolchain})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}")
-run("${WORK_DIR}/consumer" "${LOCALE_DIR}")
+run(${EMULATOR} "${WORK_DIR}/consumer" "${LOCALE_DIR}")
 message("${last_output}")
 # The installed tool finds the installed libraries by itself.
-run("${PREFIX}/bin/lyi18n" languages lyi18n-example --locale-dir "${LOCALE_DIR}")
+run(${EMULATOR} "${PREFIX}/bin/lyi18n" languages lyi18n-example --locale-dir "${LOCALE_DIR}")
 if(NOT last_output MATCHES "de\nen_US\n")
     message(FATAL_ERROR "installed lyi18n answered: ${last_output}")
 endif()

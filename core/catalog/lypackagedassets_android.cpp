@@ -2,6 +2,8 @@
 
 #ifdef Q_OS_ANDROID
 
+#include "lypackagedassets_assetmanager_p.h"
+
 #include <QCoreApplication>
 #include <QJniEnvironment>
 #include <QJniObject>
@@ -9,21 +11,12 @@
 
 #include <dlfcn.h>
 
-#include <cstdint>
-
-// Inside an Android package: assets are read through the framework's asset manager,
-// and Qt's file classes already understand "assets:/" paths.
+// Inside an Android package: assets are read through the framework's asset manager
+// (lypackagedassets_assetmanager.cpp, the same code on every system), and Qt's file
+// classes already understand "assets:/" paths. What only Android has is the
+// application's context, which hands out the manager.
 
 extern "C" {
-// The few entry points of the NDK's asset manager (libandroid) that we use.
-struct AAssetManager;
-struct AAsset;
-AAssetManager *AAssetManager_fromJava(JNIEnv *env, jobject assetManager);
-AAsset *AAssetManager_open(AAssetManager *manager, const char *fileName, int mode);
-std::int64_t AAsset_getLength64(AAsset *asset);
-const void *AAsset_getBuffer(AAsset *asset);
-void AAsset_close(AAsset *asset);
-
 // The gettext runtime's loader of a catalog from an open stream: it reads a GNU MO
 // catalog and makes it the domain's catalog, replacing one loaded before.
 void loadMessageCatalogFile(const char *domain, FILE *stream);
@@ -31,9 +24,6 @@ void loadMessageCatalogFile(const char *domain, FILE *stream);
 
 namespace
 {
-// Opening mode 0: no access pattern declared.
-constexpr int assetModeUnknown = 0;
-
 struct AndroidPackage {
     // Referenced for as long as the native handle made from it is used.
     QJniObject assetManagerObject;
@@ -51,7 +41,7 @@ struct AndroidPackage {
         if (!assetManagerObject.isValid())
             return;
         QJniEnvironment env;
-        assetManager = AAssetManager_fromJava(env.jniEnv(), assetManagerObject.object());
+        assetManager = LyPackagedAssets::AssetManager::fromJava(env.jniEnv(), assetManagerObject.object());
     }
 
     static AndroidPackage &instance()
@@ -83,23 +73,23 @@ Asset::Asset(const QByteArray &assetPath)
 {
     AAssetManager *manager = AndroidPackage::instance().assetManager;
     if (manager)
-        m_handle = AAssetManager_open(manager, assetPath.constData(), assetModeUnknown);
+        m_handle = AssetManager::open(manager, assetPath);
 }
 
 Asset::~Asset()
 {
     if (m_handle)
-        AAsset_close(static_cast<AAsset *>(m_handle));
+        AssetManager::close(m_handle);
 }
 
 qint64 Asset::length() const
 {
-    return m_handle ? qint64(AAsset_getLength64(static_cast<AAsset *>(m_handle))) : -1;
+    return m_handle ? AssetManager::length(m_handle) : -1;
 }
 
 const void *Asset::buffer() const
 {
-    return m_handle ? AAsset_getBuffer(static_cast<AAsset *>(m_handle)) : nullptr;
+    return m_handle ? AssetManager::buffer(m_handle) : nullptr;
 }
 
 void loadMessageCatalog(const QByteArray &domain, FILE *stream)

@@ -10,6 +10,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#ifdef LYI18N_HAVE_ASSET_MANAGER
+#include "lypackagedassets_assetmanager_p.h"
+#endif
+
 #include <dlfcn.h>
 #include <libintl.h>
 
@@ -27,6 +31,7 @@ using LyPackagedAssets::MemoryStreamOpener;
 struct HostPackage {
     mutable QMutex mutex;
     QString assetRoot;
+    AAssetManager *assetManager = nullptr;
     bool memoryStreams = true;
     MemoryStreamOpener fmemopen = nullptr;
 
@@ -48,6 +53,12 @@ struct HostPackage {
     {
         QMutexLocker locker(&mutex);
         return assetRoot;
+    }
+
+    AAssetManager *manager() const
+    {
+        QMutexLocker locker(&mutex);
+        return assetManager;
     }
 };
 
@@ -85,7 +96,8 @@ namespace LyPackagedAssets
 {
 bool hasPackage()
 {
-    return !HostPackage::instance().root().isEmpty();
+    const HostPackage &package = HostPackage::instance();
+    return package.manager() || !package.root().isEmpty();
 }
 
 QString filePath(const QString &location)
@@ -110,11 +122,35 @@ void setHostPackage(const QString &assetRoot, MemoryStreams memoryStreams)
     HostPackage &package = HostPackage::instance();
     QMutexLocker locker(&package.mutex);
     package.assetRoot = assetRoot;
+    package.assetManager = nullptr;
     package.memoryStreams = memoryStreams == MemoryStreams::Available;
+}
+
+void setHostAssetManager(AAssetManager *manager, MemoryStreams memoryStreams)
+{
+#ifdef LYI18N_HAVE_ASSET_MANAGER
+    if (manager && !AssetManager::isProvided())
+        return;
+    HostPackage &package = HostPackage::instance();
+    QMutexLocker locker(&package.mutex);
+    package.assetRoot.clear();
+    package.assetManager = manager;
+    package.memoryStreams = memoryStreams == MemoryStreams::Available;
+#else
+    Q_UNUSED(manager);
+    Q_UNUSED(memoryStreams);
+#endif
 }
 
 Asset::Asset(const QByteArray &assetPath)
 {
+#ifdef LYI18N_HAVE_ASSET_MANAGER
+    if (AAssetManager *manager = HostPackage::instance().manager()) {
+        m_handle = AssetManager::open(manager, assetPath);
+        m_fromAssetManager = true;
+        return;
+    }
+#endif
     const QString path = filePath(QLatin1String(assetsPrefix) + QString::fromLocal8Bit(assetPath));
     if (path.isEmpty())
         return;
@@ -131,17 +167,36 @@ Asset::Asset(const QByteArray &assetPath)
 
 Asset::~Asset()
 {
+#ifdef LYI18N_HAVE_ASSET_MANAGER
+    if (m_fromAssetManager) {
+        if (m_handle)
+            AssetManager::close(m_handle);
+        return;
+    }
+#endif
     delete static_cast<QByteArray *>(m_handle);
 }
 
 qint64 Asset::length() const
 {
-    return m_handle ? static_cast<const QByteArray *>(m_handle)->size() : -1;
+    if (!m_handle)
+        return -1;
+#ifdef LYI18N_HAVE_ASSET_MANAGER
+    if (m_fromAssetManager)
+        return AssetManager::length(m_handle);
+#endif
+    return static_cast<const QByteArray *>(m_handle)->size();
 }
 
 const void *Asset::buffer() const
 {
-    return m_handle ? static_cast<const QByteArray *>(m_handle)->constData() : nullptr;
+    if (!m_handle)
+        return nullptr;
+#ifdef LYI18N_HAVE_ASSET_MANAGER
+    if (m_fromAssetManager)
+        return AssetManager::buffer(m_handle);
+#endif
+    return static_cast<const QByteArray *>(m_handle)->constData();
 }
 
 void loadMessageCatalog(const QByteArray &domain, FILE *stream)

@@ -22,17 +22,24 @@
     "assets:/" ("assets:/share/locale/de/LC_MESSAGES/app.mo"). Everything that reads
     the package goes through this namespace; each platform implements it once:
 
-    - Android (lypackagedassets_android.cpp): the package's asset manager, Qt's own
-      "assets:/" file access, the C library's fmemopen and the gettext runtime's
-      stream loader.
+    - Android (lypackagedassets_android.cpp): the package's asset manager, obtained
+      from the application's context, Qt's own "assets:/" file access, the C
+      library's fmemopen and the gettext runtime's stream loader.
     - Every other system (lypackagedassets_host.cpp): a directory stands in for the
       package. It is given by setHostPackage(), or else by the environment variable
       LYI18N_ASSET_ROOT, read once at the first use. With neither there is no
       package and nothing is ever found in it. LYI18N_ASSET_MEMORY_STREAMS=0 makes
-      the host behave like a C library without memory streams.
+      the host behave like a C library without memory streams. Where the platform's
+      asset-manager declarations were found at build time, setHostAssetManager()
+      serves the package through an asset manager instead, as on Android.
+
+    Assets are opened, measured and read through the asset manager in one place
+    (lypackagedassets_assetmanager.cpp), which is the same code on every system.
 
     All functions may be called from any thread.
 */
+struct AAssetManager;
+
 namespace LyPackagedAssets
 {
 // Marks a location inside the package; the asset manager's path is what follows it.
@@ -83,6 +90,10 @@ public:
 
 private:
     void *m_handle = nullptr;
+#ifndef Q_OS_ANDROID
+    // An AAsset of the asset manager rather than the bytes of a file of the directory.
+    bool m_fromAssetManager = false;
+#endif
 };
 
 #ifndef Q_OS_ANDROID
@@ -94,6 +105,13 @@ enum class MemoryStreams { Available, Absent };
 // LYI18N_ASSET_ROOT and LYI18N_ASSET_MEMORY_STREAMS said; catalogs located earlier
 // keep their locations.
 LYI18N_EXPORT void setHostPackage(const QString &assetRoot, MemoryStreams memoryStreams = MemoryStreams::Available);
+
+// Serves the package's assets through \a manager with the platform's asset-manager
+// functions, which the process itself must provide; a null \a manager means no
+// package. Qt's file classes reach nothing of such a package (filePath() is empty).
+// Does nothing where the library was built without the asset-manager declarations.
+LYI18N_EXPORT void setHostAssetManager(AAssetManager *manager,
+                                       MemoryStreams memoryStreams = MemoryStreams::Available);
 #endif
 }
 

@@ -23,18 +23,35 @@ const QLatin1String packagedLocaleDir("assets:/share/locale/");
 // Keeps our copies apart from whatever else the application caches.
 const QLatin1String catalogCacheDirName(LYI18N_REVERSE_DOMAIN);
 
+// The copy's source had no content to read.
+const QLatin1String unreadableAsset("Unable to read the packaged file");
+
 QString copyLocationOf(const QString &relativePath)
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') + catalogCacheDirName
         + QLatin1Char('/') + relativePath;
 }
+
+// Catalogs are found and read through the package's asset manager only, in both modes,
+// so that what is tested off Android is what Android runs.
+QByteArray assetPathOf(const QString &packagedLocation)
+{
+    return QFile::encodeName(packagedLocation.mid(LyPackagedAssets::assetsPrefixLength));
+}
+
+bool packagedFileExists(const QString &packagedLocation)
+{
+    return LyPackagedAssets::Asset(assetPathOf(packagedLocation)).isOpen();
+}
 }
 
 bool copyPackagedFile(const QString &packagedLocation, const QString &copyLocation, QString *errorString)
 {
-    QFile source(LyPackagedAssets::filePath(packagedLocation));
-    if (!source.open(QIODevice::ReadOnly)) {
-        *errorString = source.errorString();
+    const LyPackagedAssets::Asset source(assetPathOf(packagedLocation));
+    const qint64 length = source.length();
+    const char *content = static_cast<const char *>(source.buffer());
+    if (length < 0 || (length > 0 && !content)) {
+        *errorString = unreadableAsset;
         return false;
     }
 
@@ -45,19 +62,9 @@ bool copyPackagedFile(const QString &packagedLocation, const QString &copyLocati
         *errorString = copy.errorString();
         return false;
     }
-    char chunk[16384];
-    for (;;) {
-        const qint64 count = source.read(chunk, sizeof(chunk));
-        if (count < 0) {
-            *errorString = source.errorString();
-            return false;
-        }
-        if (count == 0)
-            break;
-        if (copy.write(chunk, count) != count) {
-            *errorString = copy.errorString();
-            return false;
-        }
+    if (length > 0 && copy.write(content, length) != length) {
+        *errorString = copy.errorString();
+        return false;
     }
 
     // QTemporaryFile renames atomically and never over an existing file.
@@ -82,12 +89,12 @@ QString locatePackagedCatalog(const QString &relativePath)
 
     const QString packaged = packagedLocaleDir + relativePath;
     if (LyPackagedAssets::memoryStreamOpener())
-        return LyPackagedAssets::exists(packaged) ? packaged : QString();
+        return packagedFileExists(packaged) ? packaged : QString();
 
     const QString copyLocation = copyLocationOf(relativePath);
     if (QFileInfo(copyLocation).isFile())
         return copyLocation;
-    if (!LyPackagedAssets::exists(packaged))
+    if (!packagedFileExists(packaged))
         return QString();
     QDir().mkpath(QFileInfo(copyLocation).path());
     QString error;

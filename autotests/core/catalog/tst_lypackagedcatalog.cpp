@@ -5,6 +5,10 @@
 
 #include "lytestutil.h"
 
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+#include "fakeassetmanager.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,9 +25,11 @@
 #include <memory>
 #include <vector>
 
-// The host layer serves a temporary directory as the application package; every test
-// gets a package and a cache directory (XDG_CACHE_HOME) of its own, and domains of its
-// own, because glibc keeps what it has read of a domain's files for the whole process.
+// The host layer serves a temporary directory as the application package, either as a
+// directory or, as on Android, through an asset manager (the tests' own, see
+// fakeassetmanager.h): every test runs in both ways. Every test gets a package and a
+// cache directory (XDG_CACHE_HOME) of its own, and domains of its own, because glibc
+// keeps what it has read of a domain's files for the whole process.
 
 using LyPackagedAssets::MemoryStreams;
 
@@ -124,8 +130,10 @@ struct LaterRun {
 // released at the same moment, without memory streams; see laterRun().
 std::vector<LaterRun> runLater(int count, const Package &package, const QByteArray &domain, const QString &language)
 {
+    QFETCH_GLOBAL(bool, assetManager);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LYI18N_ASSET_ROOT"), package.path());
+    environment.insert(assetManager ? QStringLiteral("LYTEST_FAKE_ASSET_ROOT") : QStringLiteral("LYI18N_ASSET_ROOT"),
+                       package.path());
     environment.insert(QStringLiteral("LYI18N_ASSET_MEMORY_STREAMS"), QStringLiteral("0"));
 
     std::vector<std::unique_ptr<QProcess>> children;
@@ -161,6 +169,7 @@ class tst_LyPackagedCatalog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -182,10 +191,40 @@ private Q_SLOTS:
     void concurrentCopiesInProcesses();
 
 private:
+    // Serves the test's package, in the way of the current global row; with
+    // \a served false, no package at all.
+    void usePackage(MemoryStreams memoryStreams, bool served = true);
+
     std::unique_ptr<QTemporaryDir> m_cache;
     std::unique_ptr<Package> m_package;
     QString m_workingDirectory;
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+    AAssetManager *m_assetManager = nullptr;
+#endif
 };
+
+void tst_LyPackagedCatalog::initTestCase_data()
+{
+    QTest::addColumn<bool>("assetManager");
+    QTest::newRow("package directory") << false;
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+    QTest::newRow("asset manager") << true;
+#endif
+}
+
+void tst_LyPackagedCatalog::usePackage(MemoryStreams memoryStreams, bool served)
+{
+    QFETCH_GLOBAL(bool, assetManager);
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+    if (assetManager) {
+        LyPackagedAssets::setHostAssetManager(served ? m_assetManager : nullptr, memoryStreams);
+        return;
+    }
+#else
+    Q_UNUSED(assetManager);
+#endif
+    LyPackagedAssets::setHostPackage(served ? m_package->path() : QString(), memoryStreams);
+}
 
 void tst_LyPackagedCatalog::init()
 {
@@ -194,12 +233,24 @@ void tst_LyPackagedCatalog::init()
     QVERIFY(m_cache->isValid());
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache->path()));
     m_workingDirectory = QDir::currentPath();
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+    m_assetManager = FakeAssetManager::create(m_package->path());
+    FakeAssetManager::takeModes();
+#endif
 }
 
 void tst_LyPackagedCatalog::cleanup()
 {
     LyPackagedAssets::setHostPackage(QString());
     QDir::setCurrent(m_workingDirectory);
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+    FakeAssetManager::destroy(m_assetManager);
+    m_assetManager = nullptr;
+    // Nothing of an asset stays open, and no access pattern is ever declared.
+    QCOMPARE(FakeAssetManager::openAssets(), 0);
+    for (int mode : FakeAssetManager::takeModes())
+        QCOMPARE(mode, 0);
+#endif
 }
 
 void tst_LyPackagedCatalog::translatesFromPackage_data()
@@ -212,8 +263,7 @@ void tst_LyPackagedCatalog::translatesFromPackage_data()
 void tst_LyPackagedCatalog::translatesFromPackage()
 {
     QFETCH(bool, memoryStreams);
-    LyPackagedAssets::setHostPackage(m_package->path(),
-                                     memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
+    usePackage(memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     QVERIFY(m_package->add(domain, QStringLiteral("de"), fixture("de")));
     QVERIFY(m_package->add(domain, QStringLiteral("fr"), fixture("fr")));
@@ -249,7 +299,7 @@ void tst_LyPackagedCatalog::translatesFromPackage()
 
 void tst_LyPackagedCatalog::laterRunsReuseTheCopy()
 {
-    LyPackagedAssets::setHostPackage(m_package->path(), MemoryStreams::Absent);
+    usePackage(MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     const QString de = QStringLiteral("de");
     QVERIFY(m_package->add(domain, de, fixture("de")));
@@ -284,7 +334,7 @@ void tst_LyPackagedCatalog::withoutPackageNothingIsFound()
     QVERIFY(m_package->add(domain, QStringLiteral("de"), fixture("de")));
     LogCapture log;
     for (MemoryStreams mode : {MemoryStreams::Available, MemoryStreams::Absent}) {
-        LyPackagedAssets::setHostPackage(QString(), mode);
+        usePackage(mode, false);
         QCOMPARE(LyCatalog::catalogLocaleDir(domain, QStringLiteral("de")), QString());
         QCOMPARE(LyCatalog(domain, QStringLiteral("de")).translate("Hello"), QString());
     }
@@ -303,8 +353,7 @@ void tst_LyPackagedCatalog::missingPackagedFile_data()
 void tst_LyPackagedCatalog::missingPackagedFile()
 {
     QFETCH(bool, memoryStreams);
-    LyPackagedAssets::setHostPackage(m_package->path(),
-                                     memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
+    usePackage(memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     QVERIFY(m_package->add(domain, QStringLiteral("de"), fixture("de")));
     LogCapture log;
@@ -342,8 +391,7 @@ void tst_LyPackagedCatalog::brokenPackagedFile()
     QFETCH(bool, memoryStreams);
     QFETCH(QByteArray, content);
     QFETCH(QString, fault);
-    LyPackagedAssets::setHostPackage(m_package->path(),
-                                     memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
+    usePackage(memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     QVERIFY(m_package->add(domain, QStringLiteral("de"), content));
     QVERIFY(m_package->add(domain, QStringLiteral("fr"), fixture("fr")));
@@ -377,7 +425,7 @@ void tst_LyPackagedCatalog::cacheCannotBeWritten()
 {
     QFETCH(QString, obstacle);
     QFETCH(QString, error);
-    LyPackagedAssets::setHostPackage(m_package->path(), MemoryStreams::Absent);
+    usePackage(MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     const QString de = QStringLiteral("de");
     QVERIFY(m_package->add(domain, de, fixture("de")));
@@ -414,8 +462,7 @@ void tst_LyPackagedCatalog::locationNamesNoAsset()
 {
     QFETCH(bool, memoryStreams);
     QFETCH(bool, registered);
-    LyPackagedAssets::setHostPackage(m_package->path(),
-                                     memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
+    usePackage(memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     const QStringList languages{QStringLiteral("de"), QStringLiteral("fr")};
     QTemporaryDir workingDirectory;
@@ -474,7 +521,7 @@ void tst_LyPackagedCatalog::copyIntoPlace()
     QFETCH(bool, packaged);
     QFETCH(bool, copied);
     QFETCH(QByteArray, result);
-    LyPackagedAssets::setHostPackage(m_package->path(), MemoryStreams::Absent);
+    usePackage(MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     const QString de = QStringLiteral("de");
     if (packaged)
@@ -493,7 +540,7 @@ void tst_LyPackagedCatalog::copyIntoPlace()
 
 void tst_LyPackagedCatalog::concurrentCopiesInThreads()
 {
-    LyPackagedAssets::setHostPackage(m_package->path(), MemoryStreams::Absent);
+    usePackage(MemoryStreams::Absent);
     // Trailing bytes do not disturb a catalog; they make each copy take long enough
     // for the threads to overlap.
     const QByteArray catalog = fixture("de") + QByteArray(4 << 20, '\0');
@@ -565,6 +612,11 @@ void tst_LyPackagedCatalog::concurrentCopiesInProcesses()
 static int laterRun(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+#ifdef LYTEST_FAKE_ASSET_MANAGER
+    const QString fakeAssetRoot = qEnvironmentVariable("LYTEST_FAKE_ASSET_ROOT");
+    if (!fakeAssetRoot.isEmpty())
+        LyPackagedAssets::setHostAssetManager(FakeAssetManager::create(fakeAssetRoot), MemoryStreams::Absent);
+#endif
     const QByteArray domain(argv[2]);
     const QString language = QString::fromLocal8Bit(argv[3]);
     std::puts("ready");

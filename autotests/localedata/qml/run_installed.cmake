@@ -19,7 +19,8 @@ endif()
 set(ENV{LYTEST_QML_IMPORT_DIR} "${PREFIX}/${QML_DIR}")
 # The plug-in finds the locale-data library through its own run path, and that
 # library the core library beside it.
-execute_process(COMMAND "${TEST}" RESULT_VARIABLE rc)
+# In a cross build the test runs under the build's emulator (EMULATOR is empty otherwise).
+execute_process(COMMAND ${EMULATOR} "${TEST}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the QML test failed against the installed module (${rc})")
 endif()
