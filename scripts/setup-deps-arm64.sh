@@ -16,6 +16,7 @@ packages=(
     crossbuild-essential-arm64 qemu-user qemu-user-binfmt
     qt6-base-dev:arm64 qt6-declarative-dev:arm64
     qml6-module-qtquick:arm64 qml6-module-qtquick-window:arm64 qml6-module-qtqml-workerscript:arm64
+    qml6-module-qtqml-models:arm64 libgettextpo-dev:arm64
 )
 
 sudo_cmd=()

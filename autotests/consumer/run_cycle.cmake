@@ -40,7 +40,12 @@ file(COPY "${APP_SOURCE}/" DESTINATION "${src}")
 file(GLOB shipped "${src}/po/*")
 file(REMOVE ${shipped})
 
-run(${CMAKE_COMMAND} -S "${src}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${lib_prefix}")
+# A cross build hands its toolchain to the application and runs it through its emulator.
+set(toolchain)
+if(TOOLCHAIN_FILE)
+    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
+endif()
+run(${CMAKE_COMMAND} -S "${src}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${lib_prefix}" ${toolchain})
 run(${CMAKE_COMMAND} --build "${build}" --target standaloneapp_pot)
 file(READ "${src}/po/standaloneapp.pot" pot)
 expect("${pot}" "msgctxt \"verb\"\nmsgid \"Search\"" "tr() with a disambiguation")
@@ -96,11 +101,11 @@ run(${CMAKE_COMMAND} --build "${build}")
 # whole environment.
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${app_prefix}")
 run(env -i LANGUAGE=de QT_QPA_PLATFORM=offscreen
-    "${app_prefix}/bin/standaloneapp" --selftest)
+    ${EMULATOR} "${app_prefix}/bin/standaloneapp" --selftest)
 expect("${last_output}" "^Notizen\n3 Notizen\nAuthor of the note: Bruno\nIn „/tmp/notes.txt“ gespeichert\n&Speichern\n<html>Drücken Sie <b>Strg\\+S</b> zum Speichern</html>\n" "German run")
 expect("${last_output}" "\nSuchen\nWillkommen\nNotizeditor\n2 Anhänge\n<html>Wählen Sie <i>Datei→Öffnen</i>, um eine Notiz zu laden</html>\n" "German run")
 run(env -i LANGUAGE=fr QT_QPA_PLATFORM=offscreen
-    "${app_prefix}/bin/standaloneapp" --selftest)
+    ${EMULATOR} "${app_prefix}/bin/standaloneapp" --selftest)
 expect("${last_output}" "^Notes\n3 notes\nAuthor of the note: Bruno\nEnregistré dans « /tmp/notes.txt »\n" "French run")
 expect("${last_output}" "2 notes ont été supprimées de Inbox\n" "French run")
 message("${last_output}")
