@@ -49,7 +49,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
     for (const QString &language : languages) {
         if (language == state.sourceLanguage)
             break;
-        const LyCatalog &catalog = state.getCatalog(domain, language);
+        const LyCatalog &catalog = state.getCatalogLocked(domain, language);
         QString translation;
         if (context.isNull()) {
             translation = plural.isNull() ? catalog.translate(text) : catalog.translate(text, plural, n);
@@ -68,7 +68,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
 qsizetype findFence(const QString &text, const QString &fence)
 {
     const QChar first = fence.at(0);
-    for (qsizetype from = text.indexOf(first); from >= 0; from = text.indexOf(first, from + 1)) {
+    for (qsizetype from = findChar(text, first); from >= 0; from = findChar(text, first, from + 1)) {
         if (QStringView(text).mid(from).startsWith(fence))
             return from;
     }
@@ -140,7 +140,6 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
 
     const RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text,
                                             d->plural, d->pluralNumber);
-    const QString country = countryCode(resolvedLanguages);
 
     QString ordinary;
     QString scripted;
@@ -164,20 +163,26 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
     const int argumentCount = int(d->arguments.size());
     QStringList resolvedArguments;
     QList<QVariant> resolvedValues;
-    resolvedArguments.reserve(argumentCount);
-    resolvedValues.reserve(argumentCount);
-    for (int i = 0; i < argumentCount; ++i) {
-        const auto nested = d->nestedMessages.constFind(i);
-        if (nested != d->nestedMessages.constEnd()) {
-            QString text = nested->convert(nested->d->domain, resolvedLanguages, format, true);
-            resolvedValues.append(QVariant(text));
-            if (d->markupAware && !nested->d->markupAware)
-                text = escapeMarkup(text);
-            resolvedArguments.append(
-                QStringLiteral("%1").arg(text, d->nestedFieldWidths.value(i), d->nestedFillChars.value(i)));
-        } else {
-            resolvedArguments.append(d->markupAware ? escapeMarkup(d->arguments.at(i)) : d->arguments.at(i));
-            resolvedValues.append(d->argumentValues.at(i));
+    if (!d->markupAware && d->nestedMessages.isEmpty()) {
+        // Nothing to convert or escape: the stored arguments are the resolved ones.
+        resolvedArguments = d->arguments;
+        resolvedValues = d->argumentValues;
+    } else {
+        resolvedArguments.reserve(argumentCount);
+        resolvedValues.reserve(argumentCount);
+        for (int i = 0; i < argumentCount; ++i) {
+            const auto nested = d->nestedMessages.constFind(i);
+            if (nested != d->nestedMessages.constEnd()) {
+                QString text = nested->convert(nested->d->domain, resolvedLanguages, format, true);
+                resolvedValues.append(QVariant(text));
+                if (d->markupAware && !nested->d->markupAware)
+                    text = escapeMarkup(text);
+                resolvedArguments.append(
+                    QStringLiteral("%1").arg(text, d->nestedFieldWidths.value(i), d->nestedFillChars.value(i)));
+            } else {
+                resolvedArguments.append(d->markupAware ? escapeMarkup(d->arguments.at(i)) : d->arguments.at(i));
+                resolvedValues.append(d->argumentValues.at(i));
+            }
         }
     }
 
@@ -188,6 +193,11 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
         finalText = state.formatMarkup(resolvedDomain, raw.language, QString::fromUtf8(d->context), finalText,
                                        format);
     }
+
+    // The country code is for scripting only; most conversions have none.
+    QString country;
+    if (!scripted.isEmpty() || state.scriptingEngine)
+        country = countryCode(resolvedLanguages);
 
     if (!scripted.isEmpty()) {
         const ScriptedResult result = evaluateScripted(state, *d, scripted, raw.language, country, finalText,

@@ -90,6 +90,11 @@ void TranslationState::appendLocaleVariants(QStringList &list, const QString &va
 LyCatalog &TranslationState::getCatalog(const QByteArray &domain, const QString &language)
 {
     QMutexLocker locker(&lock);
+    return getCatalogLocked(domain, language);
+}
+
+LyCatalog &TranslationState::getCatalogLocked(const QByteArray &domain, const QString &language)
+{
     if (m_lastCatalog && m_lastCatalogLanguage == language && m_lastCatalogDomain == domain)
         return *m_lastCatalog;
     QHash<QString, LyCatalog *> &byLanguage = catalogs[domain];
