@@ -1,6 +1,7 @@
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
+#include "lynumberformat_p.h"
 #include "translationstate_p.h"
 
 #include <QLocale>
@@ -174,12 +175,13 @@ QString padded(const QString &text, int fieldWidth, QChar fillChar)
 }
 
 // "%L1".arg(a, fieldWidth, base, fill): for the common case of no width in base 10 that
-// is exactly the default locale's form of the number, without parsing a pattern.
+// is exactly the default locale's form of the number, which the number cache writes
+// without asking the locale for its digits and separators again.
 template<typename Integer>
 QString localizedInteger(Integer a, int fieldWidth, int base, QChar fillChar)
 {
     if (fieldWidth == 0 && base == 10)
-        return QLocale().toString(a);
+        return localizedDecimal(a);
     return localizedPattern().arg(a, fieldWidth, base, fillChar);
 }
 
