@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -14,6 +15,19 @@ inline QByteArray bytesOf(const char *text)
 {
     // A null pointer stays null; an empty C string becomes an empty, non-null array.
     return text ? QByteArray(text) : QByteArray();
+}
+
+// A program names the same few domains over and over: the last one a thread stored is
+// shared (a reference count) when the bytes are the same, instead of copied again.
+// The bytes are compared, not the pointer, since a pointer may be reused for other text.
+QByteArray domainBytesOf(const char *domain)
+{
+    if (!domain)
+        return QByteArray();
+    thread_local QByteArray lastDomain;
+    if (lastDomain.isNull() || std::strcmp(lastDomain.constData(), domain) != 0)
+        lastDomain = QByteArray(domain);
+    return lastDomain;
 }
 
 template<typename Signed>
@@ -42,7 +56,7 @@ LyLocalizedString::LyLocalizedString(const char *domain, const char *context, co
                                      const char *plural, bool markupAware)
     : d(new MessageData)
 {
-    d->domain = bytesOf(domain);
+    d->domain = domainBytesOf(domain);
     d->context = bytesOf(context);
     d->text = bytesOf(text);
     d->plural = bytesOf(plural);
@@ -91,7 +105,7 @@ LyLocalizedString LyLocalizedString::withLanguages(const QStringList &languages)
 LyLocalizedString LyLocalizedString::withDomain(const char *domain) const
 {
     auto *data = new MessageData(*d);
-    data->domain = bytesOf(domain);
+    data->domain = domainBytesOf(domain);
     return LyLocalizedString(data);
 }
 

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -70,6 +71,9 @@ struct NumberShapes {
     // shape that did not look as expected, for which Qt formats every time.
     QString shapes[2][maxDigits + 1];
     bool shapeUnusable[2][maxDigits + 1] = {};
+    // The texts of the small numbers most arguments are, [negative][magnitude], made on
+    // first need: a repeated one costs a reference count instead of a new string.
+    std::unique_ptr<QString[]> small;
 
     void revalidate()
     {
@@ -90,6 +94,7 @@ struct NumberShapes {
                 shapeUnusable[sign][count] = false;
             }
         }
+        small.reset();
     }
 
     const QString *shape(bool negative, int count)
@@ -122,10 +127,28 @@ struct NumberShapes {
 
 thread_local NumberShapes numberShapes;
 
-QString format(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
+constexpr qulonglong smallNumbers = 128;
+
+QString format(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned);
+
+QString formatRemembered(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
 {
     NumberShapes &cache = numberShapes;
     cache.revalidate();
+    if (magnitude >= smallNumbers)
+        return format(magnitude, negative, signedValue, isSigned);
+    if (!cache.small)
+        cache.small.reset(new QString[2 * smallNumbers]);
+    QString &text = cache.small[negative * smallNumbers + magnitude];
+    if (text.isNull())
+        text = format(magnitude, negative, signedValue, isSigned);
+    return text;
+}
+
+// Expects the cache to be valid for the current default locale.
+QString format(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
+{
+    NumberShapes &cache = numberShapes;
     const auto qtForm = [&] {
         return isSigned ? cache.locale.toString(signedValue) : cache.locale.toString(magnitude);
     };
@@ -159,10 +182,10 @@ QString localizedDecimal(qlonglong value)
 {
     const bool negative = value < 0;
     const qulonglong magnitude = negative ? qulonglong(0) - qulonglong(value) : qulonglong(value);
-    return format(magnitude, negative, value, true);
+    return formatRemembered(magnitude, negative, value, true);
 }
 
 QString localizedDecimal(qulonglong value)
 {
-    return format(value, false, 0, false);
+    return formatRemembered(value, false, 0, false);
 }
