@@ -19,8 +19,10 @@ QString shortenMessage(const QString &text)
     return text;
 }
 
+// The language points into the language list or the state, both of which outlive the
+// conversion: no reference count to change on every conversion.
 struct RawTranslation {
-    QString language;
+    const QString *language;
     QString text;
 };
 
@@ -35,7 +37,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
 
     // The source text is decoded only when no catalog answers.
     const auto sourceText = [&]() {
-        return RawTranslation{state.sourceLanguage, QString::fromUtf8(plural.isNull() || n == 1 ? text : plural)};
+        return RawTranslation{&state.sourceLanguage, QString::fromUtf8(plural.isNull() || n == 1 ? text : plural)};
     };
 
     if (domain.isEmpty()) {
@@ -58,7 +60,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
                                           : catalog.translate(context, text, plural, n);
         }
         if (!translation.isEmpty())
-            return RawTranslation{language, translation};
+            return RawTranslation{&language, std::move(translation)};
     }
     return sourceText();
 }
@@ -138,7 +140,7 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
     const QByteArray &resolvedDomain = domain.isEmpty() ? state.applicationDomain : domain;
     const QStringList &resolvedLanguages = languages.isEmpty() ? state.languages : languages;
 
-    const RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text,
+    RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text,
                                             d->plural, d->pluralNumber);
 
     QString ordinary;
@@ -150,10 +152,10 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
         if (!scripted.isEmpty() && !state.scriptingLoadAttempted) {
             loadScripting(state);
             // Opening the library's own catalog for the language queues its script module.
-            state.getCatalog(state.ownDomain, raw.language);
+            state.getCatalog(state.ownDomain, *raw.language);
         }
     } else if (fence < 0) {
-        ordinary = raw.text;
+        ordinary = std::move(raw.text);
     } else {
         qCWarning(LYI18N_LOG) << "Scripted message" << shortenMessage(raw.text)
                               << "without ordinary translation, discarded.";
@@ -186,11 +188,13 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
         }
     }
 
-    QString finalText = substitutePlaceholders(ordinary, resolvedArguments, state.placeholderChar);
+    QString finalText = findChar(ordinary, state.placeholderChar) < 0
+        ? std::move(ordinary)
+        : substitutePlaceholders(ordinary, resolvedArguments, state.placeholderChar);
 
     const bool renderMarkup = d->markupAware && !asArgument;
     if (renderMarkup) {
-        finalText = state.formatMarkup(resolvedDomain, raw.language, QString::fromUtf8(d->context), finalText,
+        finalText = state.formatMarkup(resolvedDomain, *raw.language, QString::fromUtf8(d->context), finalText,
                                        format);
     }
 
@@ -200,17 +204,17 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
         country = countryCode(resolvedLanguages);
 
     if (!scripted.isEmpty()) {
-        const ScriptedResult result = evaluateScripted(state, *d, scripted, raw.language, country, finalText,
+        const ScriptedResult result = evaluateScripted(state, *d, scripted, *raw.language, country, finalText,
                                                        resolvedArguments, resolvedValues);
         if (!result.text.isEmpty() && !result.fallback) {
-            finalText = renderMarkup ? state.formatMarkup(resolvedDomain, raw.language,
+            finalText = renderMarkup ? state.formatMarkup(resolvedDomain, *raw.language,
                                                           QString::fromUtf8(d->context), result.text, format)
                                      : result.text;
         }
     }
 
     if (state.scriptingEngine)
-        runPostCalls(state, *d, raw.language, country, finalText, resolvedArguments, resolvedValues);
+        runPostCalls(state, *d, *raw.language, country, finalText, resolvedArguments, resolvedValues);
 
     return finalText;
 }
