@@ -102,30 +102,45 @@ void BM_ToStringPlural(benchmark::State &state)
 }
 BENCHMARK(BM_ToStringPlural);
 
+// The floor binds the example domain itself; putting the library's binding back
+// afterwards keeps the benchmarks that follow (in interleaved order) on their fast path.
+class FloorBinding
+{
+public:
+    FloorBinding()
+        : m_saved(bindtextdomain(domain, nullptr))
+        , m_language(qgetenv("LANGUAGE"))
+    {
+        qputenv("LANGUAGE", "de");
+        bindtextdomain(domain, LYI18N_EXAMPLE_LOCALE_DIR);
+    }
+    ~FloorBinding()
+    {
+        bindtextdomain(domain, m_saved.constData());
+        qputenv("LANGUAGE", m_language);
+    }
+    Q_DISABLE_COPY(FloorBinding)
+
+private:
+    const QByteArray m_saved;
+    const QByteArray m_language;
+};
+
 // The floor: the gettext runtime alone, bound once, LANGUAGE fixed.
 void BM_RawDgettext(benchmark::State &state)
 {
-    bindtextdomain("lyi18n-example-raw", LYI18N_EXAMPLE_LOCALE_DIR);
-    bind_textdomain_codeset("lyi18n-example-raw", "UTF-8");
-    const QByteArray saved = qgetenv("LANGUAGE");
-    qputenv("LANGUAGE", "de");
-    // The raw domain has no catalog of its own name: bind the example file under it.
-    bindtextdomain(domain, LYI18N_EXAMPLE_LOCALE_DIR);
+    const FloorBinding binding;
     for (auto _ : state)
         benchmark::DoNotOptimize(dgettext(domain, "Language"));
-    qputenv("LANGUAGE", saved);
 }
 BENCHMARK(BM_RawDgettext);
 
 // The floor plus the decoding every caller needs.
 void BM_RawDgettextToQString(benchmark::State &state)
 {
-    const QByteArray saved = qgetenv("LANGUAGE");
-    qputenv("LANGUAGE", "de");
-    bindtextdomain(domain, LYI18N_EXAMPLE_LOCALE_DIR);
+    const FloorBinding binding;
     for (auto _ : state)
         benchmark::DoNotOptimize(QString::fromUtf8(dgettext(domain, "Language")));
-    qputenv("LANGUAGE", saved);
 }
 BENCHMARK(BM_RawDgettextToQString);
 
@@ -254,6 +269,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_MESSAGES, "C.UTF-8");
     LyLocalizedString::addDomainLocaleDir(domain, QStringLiteral(LYI18N_EXAMPLE_LOCALE_DIR));
     LyLocalizedString::setApplicationDomain(domain);
+    bind_textdomain_codeset(domain, "UTF-8");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
