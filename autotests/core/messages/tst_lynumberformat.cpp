@@ -26,7 +26,9 @@ QList<qlonglong> signedNumbers()
                              std::numeric_limits<qlonglong>::max(),
                              std::numeric_limits<qlonglong>::min() + 1};
     // Every digit count at both of its ends, where group separators appear.
-    for (qlonglong power = 10; power <= qlonglong(1e18); power *= 10) {
+    qlonglong power = 1;
+    for (int digits = 1; digits <= 18; ++digits) {
+        power *= 10;
         for (const qlonglong n : {power - 1, power, power + 1, -(power - 1), -power})
             numbers.append(n);
     }
