@@ -187,9 +187,15 @@ public:
     void bindIfNeeded(CatalogRegistry &registry);
     void restoreLanguageVariable(CatalogRegistry &registry);
 
-    bool needsBind(const CatalogRegistry &registry) const { return language != registry.lastBoundLanguage || !bound; }
+    // The registry's copies share their bytes with this catalog's, so the pointer
+    // comparison settles the common case without comparing the bytes.
+    static bool same(const QByteArray &a, const QByteArray &b)
+    {
+        return a.size() == b.size() && (a.constData() == b.constData() || sameBytes(a, b));
+    }
+    bool needsBind(const CatalogRegistry &registry) const { return !bound || !same(language, registry.lastBoundLanguage); }
     // After the bind decision: the runtime answers for this catalog from its own file.
-    bool boundToOwnFile() const { return bound && domainBoundTo && *domainBoundTo == bindBase; }
+    bool boundToOwnFile() const { return bound && domainBoundTo && same(*domainBoundTo, bindBase); }
 };
 
 void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
