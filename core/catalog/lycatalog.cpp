@@ -101,6 +101,8 @@ struct CatalogRegistry {
 };
 }
 
+namespace
+{
 // One lookup as the runtime sees it. The views point into the caller's arrays while
 // looking up and into the remembered answer's own copies once stored.
 struct AnswerKey {
@@ -164,6 +166,7 @@ struct RememberedAnswer {
     QByteArray plural;
     QString answer;
 };
+}
 
 class LyCatalogPrivate
 {
@@ -193,7 +196,10 @@ public:
     {
         return a.size() == b.size() && (a.constData() == b.constData() || sameBytes(a, b));
     }
-    bool needsBind(const CatalogRegistry &registry) const { return !bound || !same(language, registry.lastBoundLanguage); }
+    bool needsBind(const CatalogRegistry &registry) const
+    {
+        return !bound || !same(language, registry.lastBoundLanguage);
+    }
     // After the bind decision: the runtime answers for this catalog from its own file.
     bool boundToOwnFile() const { return bound && domainBoundTo && same(*domainBoundTo, bindBase); }
 };

@@ -374,8 +374,9 @@ void tst_LyCatalog::concurrentLookups()
                 const QString hello = (german ? de : fr).translate("Hello");
                 const QString files = (german ? de : fr).translate("%1 file", "%1 files", qulonglong(i % 200));
                 const bool plural = german ? i % 200 != 1 : i % 200 > 1;
-                const QString expectedFiles = german ? (plural ? QStringLiteral("%1 Dateien") : QStringLiteral("%1 Datei"))
-                                                     : (plural ? QStringLiteral("%1 fichiers") : QStringLiteral("%1 fichier"));
+                const QString expectedFiles = german
+                    ? (plural ? QStringLiteral("%1 Dateien") : QStringLiteral("%1 Datei"))
+                    : (plural ? QStringLiteral("%1 fichiers") : QStringLiteral("%1 fichier"));
                 if (hello != (german ? QStringLiteral("Hallo") : QStringLiteral("Bonjour")) || files != expectedFiles)
                     wrong.ref();
             }

@@ -96,7 +96,10 @@ void tst_LyNumberFormat::allLocales()
         for (const qlonglong n : numbers) {
             const QString expected = locale.toString(n);
             if (localizedDecimal(n) != expected)
-                QFAIL(qPrintable(QStringLiteral("%1: %2 gave %3, Qt %4").arg(locale.name()).arg(n).arg(localizedDecimal(n), expected)));
+                QFAIL(qPrintable(QStringLiteral("%1: %2 gave %3, Qt %4")
+                                     .arg(locale.name())
+                                     .arg(n)
+                                     .arg(localizedDecimal(n), expected)));
         }
         for (const qulonglong n : bigNumbers) {
             if (localizedDecimal(n) != locale.toString(n))
@@ -132,7 +135,8 @@ void tst_LyNumberFormat::numberOptions_data()
     QTest::addColumn<int>("options");
     QTest::newRow("de without group separators") << QStringLiteral("de_DE") << int(QLocale::OmitGroupSeparator);
     QTest::newRow("hi without group separators") << QStringLiteral("hi_IN") << int(QLocale::OmitGroupSeparator);
-    QTest::newRow("de with leading zeros rejected") << QStringLiteral("de_DE") << int(QLocale::RejectLeadingZeroInExponent);
+    QTest::newRow("de with an option integers ignore")
+        << QStringLiteral("de_DE") << int(QLocale::RejectLeadingZeroInExponent);
 }
 
 void tst_LyNumberFormat::numberOptions()
