@@ -171,8 +171,11 @@ LyLocalizedString::MessageData *LyLocalizedString::copyRecord() const
 
 LyLocalizedString::MessageData *LyLocalizedString::takeRecord()
 {
-    // The temporary keeps a valid, emptied record until it is destroyed.
-    return new MessageData(std::move(*d));
+    // The new value takes this record as it is; the temporary keeps a valid, empty one
+    // until it is destroyed. A fresh record is cheaper than moving every field out.
+    MessageData *taken = d;
+    d = new MessageData;
+    return taken;
 }
 
 namespace
