@@ -140,12 +140,19 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
     const QByteArray &resolvedDomain = domain.isEmpty() ? state.applicationDomain : domain;
     const QStringList &resolvedLanguages = languages.isEmpty() ? state.languages : languages;
 
-    RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text,
-                                            d->plural, d->pluralNumber);
+    RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text, d->plural,
+                                      d->pluralNumber);
 
     QString ordinary;
     QString scripted;
     const qsizetype fence = findFence(raw.text, state.scriptFence);
+    // Nested conversions and scripts run code that may replace the language list the
+    // winning language points into: keep it by value then.
+    QString winningLanguage;
+    if (fence >= 0 || !d->nestedMessages.isEmpty() || state.scriptingEngine) {
+        winningLanguage = *raw.language;
+        raw.language = &winningLanguage;
+    }
     if (fence > 0) {
         ordinary = raw.text.left(fence);
         scripted = raw.text.mid(fence + state.scriptFence.size());

@@ -129,26 +129,27 @@ thread_local NumberShapes numberShapes;
 
 constexpr qulonglong smallNumbers = 128;
 
-QString format(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned);
+QString format(NumberShapes &cache, qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned);
 
+// The thread's cache is looked up once per call: every access to a thread-local object
+// of a shared library goes through the runtime's lookup.
 QString formatRemembered(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
 {
     NumberShapes &cache = numberShapes;
     cache.revalidate();
     if (magnitude >= smallNumbers)
-        return format(magnitude, negative, signedValue, isSigned);
+        return format(cache, magnitude, negative, signedValue, isSigned);
     if (!cache.small)
         cache.small.reset(new QString[2 * smallNumbers]);
     QString &text = cache.small[negative * smallNumbers + magnitude];
     if (text.isNull())
-        text = format(magnitude, negative, signedValue, isSigned);
+        text = format(cache, magnitude, negative, signedValue, isSigned);
     return text;
 }
 
 // Expects the cache to be valid for the current default locale.
-QString format(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
+QString format(NumberShapes &cache, qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
 {
-    NumberShapes &cache = numberShapes;
     const auto qtForm = [&] {
         return isSigned ? cache.locale.toString(signedValue) : cache.locale.toString(magnitude);
     };
