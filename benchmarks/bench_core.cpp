@@ -3,12 +3,17 @@
 // .qm made from the same .po file).
 #include <LyLocalizedString>
 
+#ifdef LYI18N_BUILD_AUTOTESTS
+#include "translationstate_p.h"
+#endif
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <libintl.h>
@@ -17,6 +22,21 @@ namespace
 {
 const char domain[] = "lyi18n-example";
 const QStringList german{QStringLiteral("de")};
+const char pluralSingular[] = "%1 file was copied to %2.";
+const char pluralPlural[] = "%1 files were copied to %2.";
+
+// The peer's translator, installed once for all peer benchmarks.
+bool installPeerTranslator()
+{
+    static QTranslator translator;
+    static const bool loaded = [] {
+        if (!translator.load(QStringLiteral(LYI18N_BENCH_DATA_DIR "/lyi18n-example_de.qm")))
+            return false;
+        QCoreApplication::installTranslator(&translator);
+        return true;
+    }();
+    return loaded;
+}
 
 void BM_BuildWithTwoSubs(benchmark::State &state)
 {
@@ -82,48 +102,165 @@ void BM_ToStringPlural(benchmark::State &state)
 }
 BENCHMARK(BM_ToStringPlural);
 
+// The floor binds the example domain itself; putting the library's binding back
+// afterwards keeps the benchmarks that follow (in interleaved order) on their fast path.
+class FloorBinding
+{
+public:
+    FloorBinding()
+        : m_saved(bindtextdomain(domain, nullptr))
+        , m_language(qgetenv("LANGUAGE"))
+    {
+        qputenv("LANGUAGE", "de");
+        bindtextdomain(domain, LYI18N_EXAMPLE_LOCALE_DIR);
+    }
+    ~FloorBinding()
+    {
+        bindtextdomain(domain, m_saved.constData());
+        qputenv("LANGUAGE", m_language);
+    }
+    Q_DISABLE_COPY(FloorBinding)
+
+private:
+    const QByteArray m_saved;
+    const QByteArray m_language;
+};
+
 // The floor: the gettext runtime alone, bound once, LANGUAGE fixed.
 void BM_RawDgettext(benchmark::State &state)
 {
-    bindtextdomain("lyi18n-example-raw", LYI18N_EXAMPLE_LOCALE_DIR);
-    bind_textdomain_codeset("lyi18n-example-raw", "UTF-8");
-    const QByteArray saved = qgetenv("LANGUAGE");
-    qputenv("LANGUAGE", "de");
-    // The raw domain has no catalog of its own name: bind the example file under it.
-    bindtextdomain(domain, LYI18N_EXAMPLE_LOCALE_DIR);
+    const FloorBinding binding;
     for (auto _ : state)
         benchmark::DoNotOptimize(dgettext(domain, "Language"));
-    qputenv("LANGUAGE", saved);
 }
 BENCHMARK(BM_RawDgettext);
 
 // The floor plus the decoding every caller needs.
 void BM_RawDgettextToQString(benchmark::State &state)
 {
-    const QByteArray saved = qgetenv("LANGUAGE");
-    qputenv("LANGUAGE", "de");
-    bindtextdomain(domain, LYI18N_EXAMPLE_LOCALE_DIR);
+    const FloorBinding binding;
     for (auto _ : state)
         benchmark::DoNotOptimize(QString::fromUtf8(dgettext(domain, "Language")));
-    qputenv("LANGUAGE", saved);
 }
 BENCHMARK(BM_RawDgettextToQString);
 
 // The peer: Qt's translate() for the same text from a .qm of the same .po file.
 void BM_QtTranslate(benchmark::State &state)
 {
-    static QTranslator translator;
-    if (translator.isEmpty()) {
-        if (!translator.load(QStringLiteral(LYI18N_BENCH_DATA_DIR "/lyi18n-example_de.qm")))
-            state.SkipWithError("qm file not found");
-        QCoreApplication::installTranslator(&translator);
-    }
+    if (!installPeerTranslator())
+        state.SkipWithError("qm file not found");
     if (QCoreApplication::translate("", "Language") != QStringLiteral("Sprache"))
         state.SkipWithError("peer translation missing");
     for (auto _ : state)
         benchmark::DoNotOptimize(QCoreApplication::translate("", "Language"));
 }
 BENCHMARK(BM_QtTranslate);
+
+// Plural, number and string, whole: building the message and converting it.
+void BM_PluralWhole(benchmark::State &state)
+{
+    LyLocalizedString::setLanguages(german);
+    const QString where = QStringLiteral("/tmp");
+    if (lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where).toString()
+        != QStringLiteral("3 Dateien wurden nach /tmp kopiert."))
+        state.SkipWithError("catalog not found");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where).toString());
+}
+BENCHMARK(BM_PluralWhole);
+
+// Its peer: Qt's plural translate() of the same entry, then the number and the string.
+void BM_QtTranslatePluralArg(benchmark::State &state)
+{
+    if (!installPeerTranslator())
+        state.SkipWithError("qm file not found");
+    const QString where = QStringLiteral("/tmp");
+    const int n = 3;
+    if (QCoreApplication::translate("", pluralSingular, nullptr, n).arg(n).arg(where)
+        != QStringLiteral("3 Dateien wurden nach /tmp kopiert."))
+        state.SkipWithError("peer translation missing");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCoreApplication::translate("", pluralSingular, nullptr, n).arg(n).arg(where));
+}
+BENCHMARK(BM_QtTranslatePluralArg);
+
+// Threads converting at once. Conversions are serialised by the translation lock; the
+// harness takes that lock itself before each conversion (the conversion then takes it
+// again without waiting, it is recursive), so the time spent in that lock() call is the
+// time the thread waited. The library is not instrumented and holds the lock exactly as
+// long as without the probe.
+void BM_ToStringThreads(benchmark::State &state)
+{
+    if (state.thread_index() == 0)
+        LyLocalizedString::setLanguages(german);
+    const LyLocalizedString message = lyi18nd(domain, "Language");
+#ifdef LYI18N_BUILD_AUTOTESTS
+    QRecursiveMutex &lock = TranslationState::instance()->lock;
+    double waitedNs = 0;
+    double contended = 0;
+    for (auto _ : state) {
+        if (!lock.tryLock()) {
+            const auto start = std::chrono::steady_clock::now();
+            lock.lock();
+            waitedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+            ++contended;
+        }
+        benchmark::DoNotOptimize(message.toString());
+        lock.unlock();
+    }
+    // Per conversion, over all threads.
+    state.counters["wait_ns"] = benchmark::Counter(waitedNs, benchmark::Counter::kAvgIterations);
+    state.counters["contended"] = benchmark::Counter(contended, benchmark::Counter::kAvgIterations);
+#else
+    for (auto _ : state)
+        benchmark::DoNotOptimize(message.toString());
+#endif
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ToStringThreads)->ThreadRange(1, 8)->UseRealTime();
+
+// The same with the plural message, number and string, built and converted.
+void BM_PluralWholeThreads(benchmark::State &state)
+{
+    if (state.thread_index() == 0)
+        LyLocalizedString::setLanguages(german);
+    const QString where = QStringLiteral("/tmp");
+#ifdef LYI18N_BUILD_AUTOTESTS
+    QRecursiveMutex &lock = TranslationState::instance()->lock;
+    double waitedNs = 0;
+    double contended = 0;
+    for (auto _ : state) {
+        // Building takes no lock; only the conversion is serialised.
+        const LyLocalizedString message = lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where);
+        if (!lock.tryLock()) {
+            const auto start = std::chrono::steady_clock::now();
+            lock.lock();
+            waitedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+            ++contended;
+        }
+        benchmark::DoNotOptimize(message.toString());
+        lock.unlock();
+    }
+    state.counters["wait_ns"] = benchmark::Counter(waitedNs, benchmark::Counter::kAvgIterations);
+    state.counters["contended"] = benchmark::Counter(contended, benchmark::Counter::kAvgIterations);
+#else
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where).toString());
+#endif
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PluralWholeThreads)->ThreadRange(1, 8)->UseRealTime();
+
+// The peer under the same load: Qt's translate() takes only a read lock.
+void BM_QtTranslateThreads(benchmark::State &state)
+{
+    if (!installPeerTranslator())
+        state.SkipWithError("qm file not found");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCoreApplication::translate("", "Language"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtTranslateThreads)->ThreadRange(1, 8)->UseRealTime();
 }
 
 int main(int argc, char **argv)
@@ -132,6 +269,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_MESSAGES, "C.UTF-8");
     LyLocalizedString::addDomainLocaleDir(domain, QStringLiteral(LYI18N_EXAMPLE_LOCALE_DIR));
     LyLocalizedString::setApplicationDomain(domain);
+    bind_textdomain_codeset(domain, "UTF-8");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <libintl.h>
+#include <map>
 #include <memory>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID)
@@ -51,6 +52,31 @@ struct CatalogRegistry {
     QByteArray lastBoundLanguage;
     // Handed to putenv once and never freed: the environment entry is this buffer.
     char *languageVariableBuffer = nullptr;
+
+    // What each domain is bound to in the runtime right now: the directory handed to
+    // bindtextdomain (or the packaged location). A catalog's remembered answers hold
+    // only while its domain is bound to its own file. Nodes of a std::map stay put, so
+    // catalogs keep a pointer to their domain's entry.
+    std::map<QByteArray, QByteArray> boundTo;
+    // The runtime bumps _nl_msg_cat_cntr whenever something may change its answers:
+    // setlocale, textdomain, bindtextdomain, a catalog file loaded. knownCounter is its
+    // value after our own last call; any other value means someone else changed the
+    // runtime, and answersGeneration moves on so that every remembered answer is dropped.
+    int knownCounter = 0;
+    quint64 answersGeneration = 0;
+
+    void noticeRuntimeChanges()
+    {
+        if (_nl_msg_cat_cntr == knownCounter)
+            return;
+        ++answersGeneration;
+        // Someone may have bound one of our domains elsewhere; ask the runtime.
+        for (auto &[domain, base] : boundTo) {
+            const char *current = bindtextdomain(domain.constData(), nullptr);
+            base = current ? QByteArray(current) : QByteArray();
+        }
+        knownCounter = _nl_msg_cat_cntr;
+    }
 
     static CatalogRegistry &instance()
     {
@@ -201,6 +227,73 @@ bool admitCatalogBytes(const QString &location, QByteArrayView bytes)
     return CatalogAdmission::instance().admitBytes(location, bytes);
 }
 
+namespace
+{
+// One lookup as the runtime sees it. The views point into the caller's arrays while
+// looking up and into the remembered answer's own copies once stored.
+struct AnswerKey {
+    enum Kind : quint8 { Plain = 0, WithContext = 1, Plural = 2 };
+    QByteArrayView context;
+    QByteArrayView msgid;
+    QByteArrayView plural;
+    quint64 n = 0;
+    quint8 kind = Plain;
+};
+
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
+inline bool operator==(const AnswerKey &a, const AnswerKey &b)
+{
+    return a.kind == b.kind && a.n == b.n && sameBytes(a.msgid, b.msgid) && sameBytes(a.context, b.context)
+        && sameBytes(a.plural, b.plural);
+}
+
+// The keys are the program's own message texts, a few dozen bytes: a plain
+// multiply-and-mix over eight bytes at a time costs a fraction of Qt's byte hash, and
+// nothing here needs protection against chosen collisions.
+inline quint64 mixBytes(QByteArrayView bytes, quint64 h)
+{
+    constexpr quint64 factor = 0x9E3779B97F4A7C15ULL;
+    const char *p = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * factor;
+    }
+    quint64 tail = quint64(bytes.size()) << 56;
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(left));
+        tail ^= word;
+    }
+    h = (h ^ tail) * factor;
+    return h ^ (h >> 31);
+}
+
+inline size_t qHash(const AnswerKey &key, size_t seed = 0)
+{
+    quint64 h = mixBytes(key.msgid, quint64(seed) ^ (quint64(key.kind) << 60) ^ key.n);
+    if (key.kind & AnswerKey::WithContext)
+        h = mixBytes(key.context, h);
+    if (key.kind & AnswerKey::Plural)
+        h = mixBytes(key.plural, h);
+    return size_t(h);
+}
+
+struct RememberedAnswer {
+    // Deep copies: the key's views point into these, and a caller's array may be raw
+    // data that does not outlive the call.
+    QByteArray context;
+    QByteArray msgid;
+    QByteArray plural;
+    QString answer;
+};
+}
+
 class LyCatalogPrivate
 {
 public:
@@ -213,8 +306,30 @@ public:
     bool bound = false;
     bool bufferIsEntry = false;
 
+    // What bindtextdomain is given for this catalog, set at its first bind, and the
+    // registry's record of what its domain is bound to now.
+    QByteArray bindBase;
+    QByteArray *domainBoundTo = nullptr;
+    // The answers the runtime gave, null ones included, valid for answersGeneration.
+    QHash<AnswerKey, RememberedAnswer> answers;
+    quint64 answersGeneration = 0;
+
     void prepareLookup(CatalogRegistry &registry);
+    void bindIfNeeded(CatalogRegistry &registry);
     void restoreLanguageVariable(CatalogRegistry &registry);
+
+    // The registry's copies share their bytes with this catalog's, so the pointer
+    // comparison settles the common case without comparing the bytes.
+    static bool same(const QByteArray &a, const QByteArray &b)
+    {
+        return a.size() == b.size() && (a.constData() == b.constData() || sameBytes(a, b));
+    }
+    bool needsBind(const CatalogRegistry &registry) const
+    {
+        return !bound || !same(language, registry.lastBoundLanguage);
+    }
+    // After the bind decision: the runtime answers for this catalog from its own file.
+    bool boundToOwnFile() const { return bound && domainBoundTo && same(*domainBoundTo, bindBase); }
 };
 
 void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
@@ -230,8 +345,12 @@ void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
         registry.writeLanguageVariable(language.constData(), language.size(), bufferIsEntry);
         bufferIsEntry = true;
     }
+    bindIfNeeded(registry);
+}
 
-    if (language != registry.lastBoundLanguage || !bound) {
+void LyCatalogPrivate::bindIfNeeded(CatalogRegistry &registry)
+{
+    if (needsBind(registry)) {
         if (!QCoreApplication::instance()) {
             qCWarning(LYI18N_LOG)
                 << "LyCatalog being used without a Q*Application instance. Some translations won't work";
@@ -240,12 +359,17 @@ void LyCatalogPrivate::prepareLookup(CatalogRegistry &registry)
         bound = true;
         if (catalogLocation.startsWith(assetsPrefix)) {
             loadPackagedCatalog(domain, catalogLocation);
+            bindBase = catalogLocation;
         } else {
             // glibc's bindtextdomain takes a base directory and finds
             // <language>/LC_MESSAGES/<domain>.mo below it from LANGUAGE.
             bindtextdomain(domain.constData(), bindDirectory.constData());
+            bindBase = bindDirectory;
         }
         ++_nl_msg_cat_cntr;
+        if (!domainBoundTo)
+            domainBoundTo = &registry.boundTo[domain];
+        *domainBoundTo = bindBase;
     }
 }
 
@@ -296,21 +420,61 @@ LyCatalog::~LyCatalog()
 
 namespace
 {
-// Runs one gettext call with LANGUAGE switched to the catalog's language under the lock.
+// Plural answers are remembered per number, because what the runtime answers depends on
+// the plural formula of the file that holds the entry, evaluated by the runtime; only
+// numbers below this are remembered, so that counting up through large numbers does
+// not grow the cache without end. Larger ones ask the runtime every time.
+constexpr quint64 rememberedPluralNumbers = 128;
+
+// Runs one gettext call with LANGUAGE switched to the catalog's language under the lock,
+// unless the catalog has answered the same lookup before. A repeated lookup only takes
+// the bind decision the runtime call would take (binding when it would bind), so that
+// which file answers stays exactly what it would be; it never touches LANGUAGE.
 // An empty identifier is never looked up: it would answer the catalog's header entry.
 template<typename Lookup>
-QString lookup(LyCatalogPrivate *d, const QByteArray &msgid, Lookup &&ask)
+QString lookup(LyCatalogPrivate *d, const AnswerKey &key, Lookup &&ask)
 {
-    if (d->catalogLocation.isEmpty() || msgid.isEmpty())
+    if (d->catalogLocation.isEmpty() || key.msgid.isEmpty())
         return QString();
     CatalogRegistry &registry = CatalogRegistry::instance();
     QMutexLocker locker(&registry.catalogLock);
     if (!registry.languageVariableBuffer)
         return QString();
+    registry.noticeRuntimeChanges();
+    if (d->answersGeneration != registry.answersGeneration) {
+        d->answers.clear();
+        d->answersGeneration = registry.answersGeneration;
+    }
+
+    // A bind makes the catalog's own file answer; without one the domain must be bound
+    // to it already (another catalog of the domain and language may have bound its own).
+    const bool willBind = d->needsBind(registry);
+    if (willBind || d->boundToOwnFile()) {
+        const auto found = d->answers.constFind(key);
+        if (found != d->answers.constEnd()) {
+            if (willBind) {
+                d->bindIfNeeded(registry);
+                registry.knownCounter = _nl_msg_cat_cntr;
+            }
+            return found->answer;
+        }
+    }
+
     d->prepareLookup(registry);
-    const char *answer = ask();
+    bool answered = true;
+    const char *answer = ask(answered);
     d->restoreLanguageVariable(registry);
-    return answer ? QString::fromUtf8(answer) : QString();
+    registry.knownCounter = _nl_msg_cat_cntr;
+    QString result = answer ? QString::fromUtf8(answer) : QString();
+
+    if (answered && d->boundToOwnFile() && (!(key.kind & AnswerKey::Plural) || key.n < rememberedPluralNumbers)) {
+        RememberedAnswer remembered{QByteArray(key.context.data(), key.context.size()),
+                                    QByteArray(key.msgid.data(), key.msgid.size()),
+                                    QByteArray(key.plural.data(), key.plural.size()), result};
+        const AnswerKey stored{remembered.context, remembered.msgid, remembered.plural, key.n, key.kind};
+        d->answers.insert(stored, std::move(remembered));
+    }
+    return result;
 }
 
 // Builds "context\x04msgid\0" in the fixed buffer, or on the heap when it does not fit.
@@ -354,7 +518,7 @@ inline const char *pluralTranslation(const char *answer, const char *id, const c
 
 QString LyCatalog::translate(const QByteArray &msgid) const
 {
-    return lookup(d, msgid, [&]() -> const char * {
+    return lookup(d, AnswerKey{{}, msgid, {}, 0, AnswerKey::Plain}, [&](bool &) -> const char * {
         const char *id = msgid.constData();
         const char *answer = dgettext(d->domain.constData(), id);
         return answer == id ? nullptr : answer;
@@ -363,10 +527,12 @@ QString LyCatalog::translate(const QByteArray &msgid) const
 
 QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid) const
 {
-    return lookup(d, msgid, [&]() -> const char * {
+    return lookup(d, AnswerKey{msgctxt, msgid, {}, 0, AnswerKey::WithContext}, [&](bool &answered) -> const char * {
         const ContextKey key(msgctxt, msgid);
-        if (!key.key())
+        if (!key.key()) {
+            answered = false;
             return nullptr;
+        }
         const char *answer = dgettext(d->domain.constData(), key.key());
         return answer == key.key() || answer == msgid.constData() ? nullptr : answer;
     });
@@ -374,7 +540,7 @@ QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid)
 
 QString LyCatalog::translate(const QByteArray &msgid, const QByteArray &msgid_plural, qulonglong n) const
 {
-    return lookup(d, msgid, [&]() -> const char * {
+    return lookup(d, AnswerKey{{}, msgid, msgid_plural, n, AnswerKey::Plural}, [&](bool &) -> const char * {
         const char *id = msgid.constData();
         const char *idPlural = msgid_plural.constData();
         return pluralTranslation(dngettext(d->domain.constData(), id, idPlural, n), id, idPlural, n);
@@ -384,10 +550,13 @@ QString LyCatalog::translate(const QByteArray &msgid, const QByteArray &msgid_pl
 QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid, const QByteArray &msgid_plural,
                              qulonglong n) const
 {
-    return lookup(d, msgid, [&]() -> const char * {
+    const AnswerKey lookupKey{msgctxt, msgid, msgid_plural, n, quint8(AnswerKey::WithContext | AnswerKey::Plural)};
+    return lookup(d, lookupKey, [&](bool &answered) -> const char * {
         const ContextKey key(msgctxt, msgid);
-        if (!key.key())
+        if (!key.key()) {
+            answered = false;
             return nullptr;
+        }
         const char *id = msgid.constData();
         const char *idPlural = msgid_plural.constData();
         const char *answer = dngettext(d->domain.constData(), key.key(), idPlural, n);

@@ -1,10 +1,12 @@
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
+#include "lynumberformat_p.h"
 #include "translationstate_p.h"
 
 #include <QLocale>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -13,6 +15,19 @@ inline QByteArray bytesOf(const char *text)
 {
     // A null pointer stays null; an empty C string becomes an empty, non-null array.
     return text ? QByteArray(text) : QByteArray();
+}
+
+// A program names the same few domains over and over: the last one a thread stored is
+// shared (a reference count) when the bytes are the same, instead of copied again.
+// The bytes are compared, not the pointer, since a pointer may be reused for other text.
+QByteArray domainBytesOf(const char *domain)
+{
+    if (!domain)
+        return QByteArray();
+    thread_local QByteArray lastDomain;
+    if (lastDomain.isNull() || std::strcmp(lastDomain.constData(), domain) != 0)
+        lastDomain = QByteArray(domain);
+    return lastDomain;
 }
 
 template<typename Signed>
@@ -41,7 +56,7 @@ LyLocalizedString::LyLocalizedString(const char *domain, const char *context, co
                                      const char *plural, bool markupAware)
     : d(new MessageData)
 {
-    d->domain = bytesOf(domain);
+    d->domain = domainBytesOf(domain);
     d->context = bytesOf(context);
     d->text = bytesOf(text);
     d->plural = bytesOf(plural);
@@ -90,7 +105,7 @@ LyLocalizedString LyLocalizedString::withLanguages(const QStringList &languages)
 LyLocalizedString LyLocalizedString::withDomain(const char *domain) const
 {
     auto *data = new MessageData(*d);
-    data->domain = bytesOf(domain);
+    data->domain = domainBytesOf(domain);
     return LyLocalizedString(data);
 }
 
@@ -156,8 +171,11 @@ LyLocalizedString::MessageData *LyLocalizedString::copyRecord() const
 
 LyLocalizedString::MessageData *LyLocalizedString::takeRecord()
 {
-    // The temporary keeps a valid, emptied record until it is destroyed.
-    return new MessageData(std::move(*d));
+    // The new value takes this record as it is; the temporary keeps a valid, empty one
+    // until it is destroyed. A fresh record is cheaper than moving every field out.
+    MessageData *taken = d;
+    d = new MessageData;
+    return taken;
 }
 
 namespace
@@ -174,12 +192,13 @@ QString padded(const QString &text, int fieldWidth, QChar fillChar)
 }
 
 // "%L1".arg(a, fieldWidth, base, fill): for the common case of no width in base 10 that
-// is exactly the default locale's form of the number, without parsing a pattern.
+// is exactly the default locale's form of the number, which the number cache writes
+// without asking the locale for its digits and separators again.
 template<typename Integer>
 QString localizedInteger(Integer a, int fieldWidth, int base, QChar fillChar)
 {
     if (fieldWidth == 0 && base == 10)
-        return QLocale().toString(a);
+        return localizedDecimal(a);
     return localizedPattern().arg(a, fieldWidth, base, fillChar);
 }
 

@@ -19,8 +19,10 @@ QString shortenMessage(const QString &text)
     return text;
 }
 
+// The language points into the language list or the state, both of which outlive the
+// conversion: no reference count to change on every conversion.
 struct RawTranslation {
-    QString language;
+    const QString *language;
     QString text;
 };
 
@@ -35,7 +37,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
 
     // The source text is decoded only when no catalog answers.
     const auto sourceText = [&]() {
-        return RawTranslation{state.sourceLanguage, QString::fromUtf8(plural.isNull() || n == 1 ? text : plural)};
+        return RawTranslation{&state.sourceLanguage, QString::fromUtf8(plural.isNull() || n == 1 ? text : plural)};
     };
 
     if (domain.isEmpty()) {
@@ -49,7 +51,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
     for (const QString &language : languages) {
         if (language == state.sourceLanguage)
             break;
-        const LyCatalog &catalog = state.getCatalog(domain, language);
+        const LyCatalog &catalog = state.getCatalogLocked(domain, language);
         QString translation;
         if (context.isNull()) {
             translation = plural.isNull() ? catalog.translate(text) : catalog.translate(text, plural, n);
@@ -58,7 +60,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
                                           : catalog.translate(context, text, plural, n);
         }
         if (!translation.isEmpty())
-            return RawTranslation{language, translation};
+            return RawTranslation{&language, std::move(translation)};
     }
     return sourceText();
 }
@@ -68,7 +70,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
 qsizetype findFence(const QString &text, const QString &fence)
 {
     const QChar first = fence.at(0);
-    for (qsizetype from = text.indexOf(first); from >= 0; from = text.indexOf(first, from + 1)) {
+    for (qsizetype from = findChar(text, first); from >= 0; from = findChar(text, first, from + 1)) {
         if (QStringView(text).mid(from).startsWith(fence))
             return from;
     }
@@ -138,23 +140,29 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
     const QByteArray &resolvedDomain = domain.isEmpty() ? state.applicationDomain : domain;
     const QStringList &resolvedLanguages = languages.isEmpty() ? state.languages : languages;
 
-    const RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text,
-                                            d->plural, d->pluralNumber);
-    const QString country = countryCode(resolvedLanguages);
+    RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text, d->plural,
+                                      d->pluralNumber);
 
     QString ordinary;
     QString scripted;
     const qsizetype fence = findFence(raw.text, state.scriptFence);
+    // Nested conversions and scripts run code that may replace the language list the
+    // winning language points into: keep it by value then.
+    QString winningLanguage;
+    if (fence >= 0 || !d->nestedMessages.isEmpty() || state.scriptingEngine) {
+        winningLanguage = *raw.language;
+        raw.language = &winningLanguage;
+    }
     if (fence > 0) {
         ordinary = raw.text.left(fence);
         scripted = raw.text.mid(fence + state.scriptFence.size());
         if (!scripted.isEmpty() && !state.scriptingLoadAttempted) {
             loadScripting(state);
             // Opening the library's own catalog for the language queues its script module.
-            state.getCatalog(state.ownDomain, raw.language);
+            state.getCatalog(state.ownDomain, *raw.language);
         }
     } else if (fence < 0) {
-        ordinary = raw.text;
+        ordinary = std::move(raw.text);
     } else {
         qCWarning(LYI18N_LOG) << "Scripted message" << shortenMessage(raw.text)
                               << "without ordinary translation, discarded.";
@@ -164,43 +172,56 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
     const int argumentCount = int(d->arguments.size());
     QStringList resolvedArguments;
     QList<QVariant> resolvedValues;
-    resolvedArguments.reserve(argumentCount);
-    resolvedValues.reserve(argumentCount);
-    for (int i = 0; i < argumentCount; ++i) {
-        const auto nested = d->nestedMessages.constFind(i);
-        if (nested != d->nestedMessages.constEnd()) {
-            QString text = nested->convert(nested->d->domain, resolvedLanguages, format, true);
-            resolvedValues.append(QVariant(text));
-            if (d->markupAware && !nested->d->markupAware)
-                text = escapeMarkup(text);
-            resolvedArguments.append(
-                QStringLiteral("%1").arg(text, d->nestedFieldWidths.value(i), d->nestedFillChars.value(i)));
-        } else {
-            resolvedArguments.append(d->markupAware ? escapeMarkup(d->arguments.at(i)) : d->arguments.at(i));
-            resolvedValues.append(d->argumentValues.at(i));
+    if (!d->markupAware && d->nestedMessages.isEmpty()) {
+        // Nothing to convert or escape: the stored arguments are the resolved ones.
+        resolvedArguments = d->arguments;
+        resolvedValues = d->argumentValues;
+    } else {
+        resolvedArguments.reserve(argumentCount);
+        resolvedValues.reserve(argumentCount);
+        for (int i = 0; i < argumentCount; ++i) {
+            const auto nested = d->nestedMessages.constFind(i);
+            if (nested != d->nestedMessages.constEnd()) {
+                QString text = nested->convert(nested->d->domain, resolvedLanguages, format, true);
+                resolvedValues.append(QVariant(text));
+                if (d->markupAware && !nested->d->markupAware)
+                    text = escapeMarkup(text);
+                resolvedArguments.append(
+                    QStringLiteral("%1").arg(text, d->nestedFieldWidths.value(i), d->nestedFillChars.value(i)));
+            } else {
+                resolvedArguments.append(d->markupAware ? escapeMarkup(d->arguments.at(i)) : d->arguments.at(i));
+                resolvedValues.append(d->argumentValues.at(i));
+            }
         }
     }
 
-    QString finalText = substitutePlaceholders(ordinary, resolvedArguments, state.placeholderChar);
+    QString finalText = findChar(ordinary, state.placeholderChar) < 0
+        ? std::move(ordinary)
+        : substitutePlaceholders(ordinary, resolvedArguments, state.placeholderChar);
 
     const bool renderMarkup = d->markupAware && !asArgument;
     if (renderMarkup) {
-        finalText = state.formatMarkup(resolvedDomain, raw.language, QString::fromUtf8(d->context), finalText,
+        finalText = state.formatMarkup(resolvedDomain, *raw.language, QString::fromUtf8(d->context), finalText,
                                        format);
     }
 
+    // The country code is for scripting only; most conversions have none.
+    QString country;
+    if (!scripted.isEmpty() || state.scriptingEngine)
+        country = countryCode(resolvedLanguages);
+
     if (!scripted.isEmpty()) {
-        const ScriptedResult result = evaluateScripted(state, *d, scripted, raw.language, country, finalText,
+        const ScriptedResult result = evaluateScripted(state, *d, scripted, *raw.language, country, finalText,
                                                        resolvedArguments, resolvedValues);
         if (!result.text.isEmpty() && !result.fallback) {
-            finalText = renderMarkup ? state.formatMarkup(resolvedDomain, raw.language,
+            finalText = renderMarkup ? state.formatMarkup(resolvedDomain, *raw.language,
                                                           QString::fromUtf8(d->context), result.text, format)
                                      : result.text;
         }
     }
 
     if (state.scriptingEngine)
-        runPostCalls(state, *d, raw.language, country, finalText, resolvedArguments, resolvedValues);
+        runPostCalls(state, *d, *raw.language, country, finalText, resolvedArguments, resolvedValues);
 
     return finalText;
 }

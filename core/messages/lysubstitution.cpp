@@ -1,5 +1,8 @@
 #include "lysubstitution_p.h"
 
+#include <QVarLengthArray>
+
+#include <cstring>
 #include <limits>
 
 namespace
@@ -17,13 +20,19 @@ inline int digitValue(QChar c)
 QString substitutePlaceholders(const QString &text, const QStringList &arguments, QChar placeholder)
 {
     const int length = int(text.size());
-    int position = text.indexOf(placeholder);
+    int position = int(findChar(text, placeholder));
     if (position < 0)
         return text;
 
-    QString result;
-    result.reserve(length);
-    int segmentStart = 0;
+    // First pass: where the placeholders are and what replaces each; then one block of
+    // the exact size and plain copies, instead of growing the result append by append.
+    struct Placeholder {
+        int start;    // of the placeholder character; the literal segment ends here
+        int end;      // after the last digit; the next segment starts here
+        int argument; // index into arguments, or -1 to write the placeholder back
+    };
+    QVarLengthArray<Placeholder, 8> found;
+    qsizetype resultLength = length;
     const QChar *chars = text.constData();
     while (position >= 0) {
         if (position == length - 1)
@@ -46,22 +55,37 @@ QString substitutePlaceholders(const QString &text, const QStringList &arguments
                 }
                 ++next;
             }
-            result.append(chars + segmentStart, position - segmentStart);
-            if (!overflow && number - 1 < arguments.size()) {
-                result.append(arguments.at(int(number - 1)));
-            } else {
-                result.append(placeholder);
-                if (overflow) {
-                    for (int i = position + 1; i < next; ++i)
-                        result.append(QLatin1Char(char('0' + digitValue(chars[i]))));
-                } else {
-                    result.append(QString::number(number));
-                }
-            }
-            segmentStart = next;
+            const int argument = !overflow && number - 1 < arguments.size() ? int(number - 1) : -1;
+            // A placeholder written back is as long as found: the digits only change script.
+            if (argument >= 0)
+                resultLength += arguments.at(argument).size() - (next - position);
+            found.append(Placeholder{position, next, argument});
         }
-        position = text.indexOf(placeholder, next);
+        position = int(findChar(text, placeholder, next));
     }
-    result.append(chars + segmentStart, length - segmentStart);
+    if (found.isEmpty())
+        return text;
+
+    QString result(resultLength, Qt::Uninitialized);
+    QChar *out = result.data();
+    const auto copy = [&out](const QChar *from, qsizetype count) {
+        std::memcpy(static_cast<void *>(out), from, size_t(count) * sizeof(QChar));
+        out += count;
+    };
+    int segmentStart = 0;
+    for (const Placeholder &p : found) {
+        copy(chars + segmentStart, p.start - segmentStart);
+        if (p.argument >= 0) {
+            const QString &argument = arguments.at(p.argument);
+            copy(argument.constData(), argument.size());
+        } else {
+            // Written back in ASCII digits, whatever script the translation used.
+            *out++ = placeholder;
+            for (int i = p.start + 1; i < p.end; ++i)
+                *out++ = QLatin1Char(char('0' + digitValue(chars[i])));
+        }
+        segmentStart = p.end;
+    }
+    copy(chars + segmentStart, length - segmentStart);
     return result;
 }

@@ -90,7 +90,22 @@ void TranslationState::appendLocaleVariants(QStringList &list, const QString &va
 LyCatalog &TranslationState::getCatalog(const QByteArray &domain, const QString &language)
 {
     QMutexLocker locker(&lock);
-    if (m_lastCatalog && m_lastCatalogLanguage == language && m_lastCatalogDomain == domain)
+    return getCatalogLocked(domain, language);
+}
+
+LyCatalog &TranslationState::getCatalogLocked(const QByteArray &domain, const QString &language)
+{
+    // The same list entry and domain bytes come back conversion after conversion:
+    // comparing where they point settles most calls without comparing contents.
+    const auto sameLanguage = [&] {
+        return m_lastCatalogLanguage.size() == language.size()
+            && (m_lastCatalogLanguage.constData() == language.constData() || m_lastCatalogLanguage == language);
+    };
+    const auto sameDomain = [&] {
+        return m_lastCatalogDomain.size() == domain.size()
+            && (m_lastCatalogDomain.constData() == domain.constData() || m_lastCatalogDomain == domain);
+    };
+    if (m_lastCatalog && sameLanguage() && sameDomain())
         return *m_lastCatalog;
     QHash<QString, LyCatalog *> &byLanguage = catalogs[domain];
     LyCatalog *&catalog = byLanguage[language];

@@ -39,6 +39,9 @@ public:
     static void appendLocaleVariants(QStringList &list, const QString &value);
 
     LyCatalog &getCatalog(const QByteArray &domain, const QString &language);
+    // getCatalog for a caller that holds the lock already (a conversion): spares
+    // taking the recursive lock once more per language tried.
+    LyCatalog &getCatalogLocked(const QByteArray &domain, const QString &language);
     QString formatMarkup(const QByteArray &domain, const QString &language, const QString &context,
                          const QString &text, Lyuit::VisualFormat format);
 

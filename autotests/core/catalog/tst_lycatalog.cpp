@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QTest>
+#include <QThread>
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <libintl.h>
 
 // No QCoreApplication on purpose: the catalog then warns at every bind, which is how
 // these tests see when it binds. setlocale() is called by hand instead, because the
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void languageSwitchAfterAnotherDomain();
     void brokenCatalogs_data();
     void brokenCatalogs();
+    void repeatedLookups();
+    void repeatedLookupsFollowTheBinding();
+    void runtimeChangesDropAnswers();
+    void concurrentLookups();
 };
 
 void tst_LyCatalog::initTestCase()
@@ -277,6 +284,128 @@ void tst_LyCatalog::brokenCatalogs()
     QVERIFY(catalog.translate("menu", "File").isNull());
     QVERIFY(catalog.translate("%1 file", "%1 files", 3).isNull());
     QVERIFY(catalog.translate("status", "%1 item", "%1 items", 1).isNull());
+}
+
+void tst_LyCatalog::repeatedLookups()
+{
+    const LyCatalog fr(domain, QStringLiteral("fr"));
+    // Twice each: the second round is answered from what the first one was told,
+    // numbers past the remembered range included.
+    const QList<QPair<qulonglong, QString>> plurals{{0, QStringLiteral("%1 fichier")},
+                                                    {1, QStringLiteral("%1 fichier")},
+                                                    {2, QStringLiteral("%1 fichiers")},
+                                                    {127, QStringLiteral("%1 fichiers")},
+                                                    {128, QStringLiteral("%1 fichiers")},
+                                                    {1ULL << 40, QStringLiteral("%1 fichiers")}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[n, expected] : plurals)
+            QCOMPARE(fr.translate("%1 file", "%1 files", n), expected);
+        QVERIFY(fr.translate("%1 cat", "%1 cats", 1).isNull());
+        QVERIFY(fr.translate("Bye").isNull());
+        QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
+        // A plain and a context lookup of the same identifier are different questions.
+        QVERIFY(fr.translate("", "Hello").isNull());
+    }
+
+    // The remembered key must not point into the caller's bytes: raw data that is
+    // rewritten afterwards would otherwise answer for the text it held before.
+    const LyCatalog de(domain, QStringLiteral("de"));
+    char buffer[] = "Hello";
+    QCOMPARE(de.translate(QByteArray::fromRawData(buffer, 5)), QStringLiteral("Hallo"));
+    std::memcpy(buffer, "Hallx", 5);
+    QVERIFY(de.translate(QByteArray::fromRawData(buffer, 5)).isNull());
+    QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
+
+    // A repeated lookup leaves LANGUAGE alone, even a value a lookup would cut.
+    const QByteArray longValue(60, 'x');
+    qputenv("LANGUAGE", longValue);
+    LogCapture log;
+    QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
+    QCOMPARE(languageVariable(), longValue);
+    QCOMPARE(log.texts(category), QStringList());
+    qunsetenv("LANGUAGE");
+}
+
+void tst_LyCatalog::repeatedLookupsFollowTheBinding()
+{
+    // Two catalogs of one domain and language in different directories: the runtime
+    // binds the domain to one directory at a time, and a lookup that does not bind is
+    // answered from whichever file is bound. Remembered answers must not hide that.
+    LyCatalog::addDomainLocaleDir("lysys", QStringLiteral(REGISTERED_DIR));
+    const LyCatalog registered(QByteArray("lysys"), QStringLiteral("fr"));
+    LyCatalog::addDomainLocaleDir("lysys", QStringLiteral("/nonexistent/locale"));
+    const LyCatalog system(QByteArray("lysys"), QStringLiteral("fr"));
+
+    QCOMPARE(registered.translate("Hello"), QStringLiteral("Bonjour"));
+    QCOMPARE(registered.translate("Hello"), QStringLiteral("Bonjour"));
+    QCOMPARE(system.translate("Hello"), QStringLiteral("Salut (système)"));
+    // Same language bound last: no bind, the system file answers.
+    QCOMPARE(registered.translate("Hello"), QStringLiteral("Salut (système)"));
+    QCOMPARE(system.translate("Hello"), QStringLiteral("Salut (système)"));
+
+    // A construction makes the next lookup bind its own file again.
+    const LyCatalog other(domain, QStringLiteral("de"));
+    LogCapture log;
+    QCOMPARE(registered.translate("Hello"), QStringLiteral("Bonjour"));
+    QCOMPARE(log.texts(category), QStringList{bindWarning});
+    QCOMPARE(system.translate("Hello"), QStringLiteral("Bonjour"));
+}
+
+void tst_LyCatalog::runtimeChangesDropAnswers()
+{
+    const LyCatalog de(domain, QStringLiteral("de"));
+    QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
+    QCOMPARE(de.translate("menu", "File"), QStringLiteral("Datei"));
+
+    // Under the "C" messages locale the runtime translates nothing.
+    const QByteArray messagesLocale(std::setlocale(LC_MESSAGES, nullptr));
+    QVERIFY(std::setlocale(LC_MESSAGES, "C"));
+    QVERIFY(de.translate("Hello").isNull());
+    QVERIFY(de.translate("menu", "File").isNull());
+    QVERIFY(std::setlocale(LC_MESSAGES, messagesLocale.constData()));
+    QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
+
+    // The domain bound elsewhere by someone else answers from there until a lookup binds.
+    const QByteArray base(bindtextdomain(domain.constData(), nullptr));
+    bindtextdomain(domain.constData(), "/nonexistent/locale");
+    QVERIFY(de.translate("Hello").isNull());
+    const LyCatalog other(domain, QStringLiteral("fr"));
+    QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
+    QCOMPARE(QByteArray(bindtextdomain(domain.constData(), nullptr)), base);
+}
+
+void tst_LyCatalog::concurrentLookups()
+{
+    // Threads alternating between two languages of one domain: every answer stays the
+    // one of its own catalog, whether remembered or asked.
+    const LyCatalog de(domain, QStringLiteral("de"));
+    const LyCatalog fr(domain, QStringLiteral("fr"));
+    QAtomicInt wrong;
+    QList<QThread *> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.append(QThread::create([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const bool german = (i + t) % 2 == 0;
+                const QString hello = (german ? de : fr).translate("Hello");
+                const QString files = (german ? de : fr).translate("%1 file", "%1 files", qulonglong(i % 200));
+                const bool plural = german ? i % 200 != 1 : i % 200 > 1;
+                const QString expectedFiles = german
+                    ? (plural ? QStringLiteral("%1 Dateien") : QStringLiteral("%1 Datei"))
+                    : (plural ? QStringLiteral("%1 fichiers") : QStringLiteral("%1 fichier"));
+                if (hello != (german ? QStringLiteral("Hallo") : QStringLiteral("Bonjour")) || files != expectedFiles)
+                    wrong.ref();
+            }
+        }));
+    }
+    {
+        LogCapture quiet; // every switch binds, and warns without an application object
+        for (QThread *thread : std::as_const(threads))
+            thread->start();
+        for (QThread *thread : std::as_const(threads))
+            thread->wait();
+    }
+    qDeleteAll(threads);
+    QCOMPARE(wrong.loadRelaxed(), 0);
 }
 
 QTEST_APPLESS_MAIN(tst_LyCatalog)
