@@ -31,9 +31,7 @@
       package and nothing is ever found in it. LYI18N_ASSET_MEMORY_STREAMS=0 makes
       the host behave like a C library without memory streams.
 
-    All functions may be called from any thread. The readers are exported from every
-    build: the locale-data library finds packaged iso-codes data through them, and the
-    lyi18n tool reads packaged catalogs.
+    All functions may be called from any thread.
 */
 namespace LyPackagedAssets
 {
@@ -95,7 +93,7 @@ enum class MemoryStreams { Available, Absent };
 // memoryStreamOpener() finds the C library's fmemopen. Replaces what
 // LYI18N_ASSET_ROOT and LYI18N_ASSET_MEMORY_STREAMS said; catalogs located earlier
 // keep their locations.
-LYI18N_AUTOTEST_EXPORT void setHostPackage(const QString &assetRoot, MemoryStreams memoryStreams = MemoryStreams::Available);
+LYI18N_EXPORT void setHostPackage(const QString &assetRoot, MemoryStreams memoryStreams = MemoryStreams::Available);
 #endif
 }
 
