@@ -9,6 +9,7 @@
 // without notice, or even be removed.
 //
 
+#include "lyi18n_global_p.h"
 #include "lylocalizedstring.h"
 
 #include <QHash>
