@@ -242,7 +242,7 @@ QString Iso3166Cache::jsonDirectory()
     // The application package (always there on Android; a directory an application or
     // test serves as its package elsewhere) is read through the same layer as packaged
     // catalogs. Off Android a package without the JSON leaves the system's in charge.
-    const QString packaged = QStringLiteral("assets:/share/iso-codes/json/");
+    const QString packaged = QLatin1String(LyPackagedAssets::assetsPrefix) + QLatin1String("share/iso-codes/json/");
 #ifdef Q_OS_ANDROID
     return LyPackagedAssets::filePath(packaged);
 #else

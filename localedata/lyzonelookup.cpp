@@ -10,10 +10,14 @@
 #include <QtEndian>
 
 // Time zones and the coordinate lookup, answered from the constant tables compiled into
-// the library. Nothing here touches the ISO code cache; the tables use its key
-// encodings only. Every record is read unaligned and little-endian, and every offset
-// or index taken from one record is checked against the counts the tables declare
-// before it is used to reach another.
+// the library, together with the members of LyCountry, LyCountrySubdivision and
+// LyTimeZone that read those tables. The tables use the ISO code cache's key encodings
+// and record conventions, and this file reads them with the cache's own record readers
+// and lower-bound search (Iso3166Cache::readU16, readU32, lowerBound). The lookups in
+// the tables never open the cache; LyTimeZone::country() does, through
+// LyCountry::fromQLocale(), which looks the code up there. Every record is read
+// unaligned and little-endian, and every offset or index taken from one record is
+// checked against the counts the tables declare before it is used to reach another.
 
 namespace
 {
@@ -33,8 +37,8 @@ constexpr quint32 cellCodeMask = 0x3FFFFF;
 // The one zone that Qt attributes to a country although it serves several.
 constexpr char sharedZone[] = "Asia/Bangkok";
 
-// The record readers and the lower-bound search are the ISO cache's: the zone tables
-// share its record conventions (nothing here reads the cache itself).
+// The record readers and the lower-bound search are the ISO cache's, borrowed because
+// the zone tables share its record conventions; these lines read only the zone tables.
 inline quint16 readU16(const uchar *p)
 {
     return Iso3166Cache::readU16(p);

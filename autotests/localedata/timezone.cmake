@@ -1,3 +1,3 @@
 # Zones and the coordinate lookup, on the tables compiled into the library, Qt's
 # time-zone data and the system's iso-codes data.
-lyi18n_add_test(tst_lytimezone SOURCES tst_lytimezone.cpp LIBRARIES LyI18nLocaleData)
+lyi18n_add_test(tst_lytimezone SOURCES tst_lytimezone.cpp LIBRARIES LyI18nLocaleData LyI18nLocaleDataInternals)

@@ -1,7 +1,7 @@
 #include "lycatalog.h"
 
 #include "lycatalogregistry_p.h"
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 #include "lymovalidator_p.h"
 #include "lypackagedassets_p.h"
 #include "lypackagedcatalog_p.h"

@@ -1,6 +1,6 @@
 #include "lypackagedcatalog_p.h"
 
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 #include "lypackagedassets_p.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 
 namespace
 {
-const QLatin1String packagedLocaleDir("assets:/share/locale/");
+const QString packagedLocaleDir = QLatin1String(LyPackagedAssets::assetsPrefix) + QLatin1String("share/locale/");
 // Keeps our copies apart from whatever else the application caches.
 const QLatin1String catalogCacheDirName(LYI18N_REVERSE_DOMAIN);
 

@@ -9,7 +9,7 @@
 // without notice, or even be removed.
 //
 
-#include "lylocalizedstring_p.h"
+#include "lyi18n_global_p.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,7 @@
 #include "lyuitsetup_p.h"
 
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
+#include "lylocalizedstring_p.h"
 #include "lyuitrenderer_p.h"
 #include "lyuitshareddata_p.h"
 

@@ -1,6 +1,6 @@
 #include "lyuitrenderer_p.h"
 
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 #include "lyuitmarkers_p.h"
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"

@@ -9,7 +9,12 @@
 // without notice, or even be removed.
 //
 
-#include "lylocalizedstring_p.h"
+#include "lyi18n_global_p.h"
+#include "lyuit.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 

@@ -9,7 +9,9 @@
 // without notice, or even be removed.
 //
 
-#include "lylocalizedstring_p.h"
+#include "lyi18n_global_p.h"
+#include "lylocalizedstring.h"
+#include "lyuit.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,8 +22,7 @@ class LyuitSetup;
 
 namespace LyuitNames
 {
-// The library's own catalog domain: patterns, key names and delimiters live there.
-inline constexpr char ownDomain[] = "lyi18n6";
+using LyI18nNames::ownDomain;
 // Every marked-up message is parsed inside this element.
 inline constexpr char internalTopTag[] = "__lyuit_internal_top__";
 }

@@ -9,20 +9,12 @@
 // without notice, or even be removed.
 //
 
+#include "lyi18n_global_p.h"
 #include "lylocalizedstring.h"
 
 #include <QHash>
 #include <QList>
 #include <QVariant>
-
-#ifdef LYI18N_BUILD_AUTOTESTS
-#define LYI18N_AUTOTEST_EXPORT LYI18N_EXPORT
-#else
-#define LYI18N_AUTOTEST_EXPORT
-#endif
-// Internals that the package's own lyi18n tool uses (its catalog checker reads
-// translations with the library's own readers), exported from every build.
-#define LYI18N_TOOL_EXPORT LYI18N_EXPORT
 
 class LyLocalizedString::MessageData
 {
@@ -57,5 +49,18 @@ public:
     using MessageData = LyLocalizedString::MessageData;
     static const MessageData &data(const LyLocalizedString &message) { return *message.d; }
 };
+
+/*!
+    \internal
+    A message text as quoted in the warnings of message resolution and scripting: at
+    most 20 UTF-16 units, then "...".
+*/
+inline QString shortenMessage(const QString &text)
+{
+    constexpr int maxLength = 20;
+    if (text.size() > maxLength)
+        return text.left(maxLength) + QLatin1String("...");
+    return text;
+}
 
 #endif

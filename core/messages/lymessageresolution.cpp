@@ -1,7 +1,7 @@
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 #include "lyscripting_p.h"
 #include "lysubstitution_p.h"
 #include "lyuitrenderer_p.h"
@@ -10,14 +10,6 @@
 namespace
 {
 using MessageData = LyLocalizedStringPrivate::MessageData;
-
-QString shortenMessage(const QString &text)
-{
-    constexpr int maxLength = 20;
-    if (text.size() > maxLength)
-        return text.left(maxLength) + QLatin1String("...");
-    return text;
-}
 
 // The language points into the language list or the state, both of which outlive the
 // conversion: no reference count to change on every conversion.

@@ -1,7 +1,7 @@
 #include "lyscripting_p.h"
 
 #include "lycatalogregistry_p.h"
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 #include "lysubstitution_p.h"
 #include "translationstate_p.h"
 
@@ -25,14 +25,6 @@ const QString &scriptModulePattern()
 {
     static const QString pattern = QStringLiteral("locale/%1/%2/%3/%3.js");
     return pattern;
-}
-
-QString shortenMessage(const QString &text)
-{
-    constexpr int maxLength = 20;
-    if (text.size() > maxLength)
-        return text.left(maxLength) + QLatin1String("...");
-    return text;
 }
 
 // Resolves a relative plug-in name over QCoreApplication::libraryPaths() exactly as

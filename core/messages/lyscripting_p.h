@@ -9,6 +9,7 @@
 // without notice, or even be removed.
 //
 
+#include "lyi18n_global_p.h"
 #include "lylocalizedstring_p.h"
 #include "lyscriptingengine_p.h"
 

@@ -9,7 +9,10 @@
 // without notice, or even be removed.
 //
 
-#include "lylocalizedstring_p.h"
+#include "lyi18n_global_p.h"
+
+#include <QString>
+#include <QStringList>
 
 /*!
     \internal

@@ -7,7 +7,7 @@
 #include <QLocale>
 
 TranslationState::TranslationState()
-    : ownDomain(QByteArrayLiteral("lyi18n6"))
+    : ownDomain(LyI18nNames::ownDomain)
     , sourceLanguage(QStringLiteral("en_US"))
     , scriptFence(QStringLiteral("|/|"))
     , interpolationStart(QStringLiteral("$["))

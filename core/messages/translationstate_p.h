@@ -9,7 +9,8 @@
 // without notice, or even be removed.
 //
 
-#include "lylocalizedstring_p.h"
+#include "lyi18n_global_p.h"
+#include "lyuit.h"
 
 #include <QHash>
 #include <QRecursiveMutex>

@@ -1,6 +1,6 @@
 #include "lylocalizedcontext.h"
 
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 #include "lylocalizedstring.h"
 
 #include <array>

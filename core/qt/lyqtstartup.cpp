@@ -2,7 +2,7 @@
 // application object is created, so that applications get translated standard dialogs
 // and buttons without doing anything.
 
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

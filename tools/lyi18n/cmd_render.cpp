@@ -1,12 +1,14 @@
 #include "lyi18ntool.h"
 
+#include "lyi18n_global_p.h"
+
 #include <LyLocalizedString>
 
 namespace
 {
 // The library's own domain: without an application domain the text is "translated"
 // there, which finds nothing and keeps the conversion free of the missing-domain warning.
-constexpr char ownDomain[] = "lyi18n6";
+using LyI18nNames::ownDomain;
 
 // --format plain|rich|term; not given means the context's UI marker decides.
 bool parseFormat(const QCommandLineParser &parser, const QCommandLineOption &option, Lyuit::VisualFormat &format)

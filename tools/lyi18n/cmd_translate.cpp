@@ -1,6 +1,7 @@
 #include "lyi18ntool.h"
 
 #include "lymovalidator_p.h"
+#include "lypackagedassets_p.h"
 
 #include <LyCatalog>
 #include <LyLocalizedString>
@@ -41,7 +42,7 @@ bool hasUsableCatalog(const QByteArray &domain, const QStringList &languages)
         const QString location = LyCatalog::catalogLocaleDir(domain, language);
         if (location.isEmpty())
             continue;
-        if (location.startsWith(QLatin1String("assets:/")) || lyValidateMoCatalogFile(location).isNull())
+        if (location.startsWith(QLatin1String(LyPackagedAssets::assetsPrefix)) || lyValidateMoCatalogFile(location).isNull())
             return true;
     }
     return false;

@@ -1,3 +1,4 @@
+#include "lylocalizedstring_p.h"
 #include "lyuitrenderer_p.h"
 #include "lyuitshareddata_p.h"
 

@@ -16,6 +16,7 @@ if(TARGET lytranscript)
 
     # A library in the plug-in's place that lacks the entry point.
     add_library(lytest_noentry MODULE scripting/noentry.cpp)
+    target_link_libraries(lytest_noentry PRIVATE lyi18n_build_defaults)
     set_target_properties(lytest_noentry PROPERTIES
         PREFIX "" OUTPUT_NAME lytranscript
         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/noentry-plugins/oru6")

@@ -1,6 +1,7 @@
 #include "translationstate_p.h"
 
 #include "lycatalog.h"
+#include "lylocalizedstring.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "lyi18n_debug_p.h"
+#include "lyi18n_global_p.h"
 
 // Both categories start at Info, so debug output needs an explicit logging rule.
 Q_LOGGING_CATEGORY(LYI18N_LOG, "oru.i18n", QtInfoMsg)

@@ -1,0 +1,48 @@
+#ifndef LYI18N_GLOBAL_P_H
+#define LYI18N_GLOBAL_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the LyI18n API. It may change from version to version
+// without notice, or even be removed.
+//
+
+// What every internal header of the core library shares, and nothing else: the export
+// macros of the internals and the logging categories of its four areas. It names no
+// class of the library, so any internal header may include it without pulling in others.
+
+#include "lyi18n_export.h"
+
+#include <QLoggingCategory>
+
+// Internals that the autotests drive directly. They are exported only from builds with
+// tests (LYI18N_BUILD_AUTOTESTS, set by the build for the library and for the targets
+// that link the internals); any other build keeps them hidden.
+#ifdef LYI18N_BUILD_AUTOTESTS
+#define LYI18N_AUTOTEST_EXPORT LYI18N_EXPORT
+#else
+#define LYI18N_AUTOTEST_EXPORT
+#endif
+
+// Internals that the package's own lyi18n tool calls, exported from every build because
+// the tool is installed with the library: its catalog checker reads translations with
+// the library's own readers (the markup outline, the UI-marker split, the scripted-text
+// syntax check and the markup tables they use), so a translation passes the check
+// exactly when the library reads it as intended. Not part of the API: declared only in
+// private headers, which are never installed.
+#define LYI18N_TOOL_EXPORT LYI18N_EXPORT
+
+namespace LyI18nNames
+{
+// The library's own catalog domain: markup patterns, key names and delimiters live there.
+inline constexpr char ownDomain[] = "lyi18n6";
+}
+
+// Messages, catalogs and the Qt adaptors: "oru.i18n".
+Q_DECLARE_LOGGING_CATEGORY(LYI18N_LOG)
+// The markup processor, its patterns and UI markers: "oru.i18n.lyuit".
+Q_DECLARE_LOGGING_CATEGORY(LYUIT_LOG)
+
+#endif
