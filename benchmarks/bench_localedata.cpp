@@ -1,4 +1,3 @@
-// links: LyI18nLocaleData
 // Countries and subdivisions on the real iso-codes data: building and mapping the
 // caches, the by-code lookups beside a bare binary search (the floor), names, and
 // fromName over every installed iso_3166-1 catalog.
@@ -28,12 +27,12 @@ namespace
 {
 QString g_cacheDir;
 
+#ifdef LYI18N_BUILD_AUTOTESTS
 void removeCaches()
 {
     QDir(g_cacheDir).removeRecursively();
 }
 
-#ifdef LYI18N_BUILD_AUTOTESTS
 // First use with no cache file: parse the JSON, write both caches, map them.
 void BM_RebuildBothCaches(benchmark::State &state)
 {

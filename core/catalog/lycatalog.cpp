@@ -37,7 +37,6 @@ constexpr int languageBufferSize = 64;
 constexpr int languageValueMax = languageBufferSize - int(sizeof("LANGUAGE=") - 1) - 1; // 54
 constexpr int contextKeyBufferSize = 1024;
 constexpr char contextSeparator = '\x04';
-const char assetsPrefix[] = "assets:/";
 
 QString relativeCatalogPath(const QByteArray &domain, const QString &language)
 {
@@ -357,7 +356,7 @@ void LyCatalogPrivate::bindIfNeeded(CatalogRegistry &registry)
         }
         registry.lastBoundLanguage = language;
         bound = true;
-        if (catalogLocation.startsWith(assetsPrefix)) {
+        if (catalogLocation.startsWith(LyPackagedAssets::assetsPrefix)) {
             loadPackagedCatalog(domain, catalogLocation);
             bindBase = catalogLocation;
         } else {
@@ -388,7 +387,7 @@ LyCatalog::LyCatalog(const QByteArray &domain, const QString &language)
     // A damaged catalog is not bound at all: the catalog is then one without a file.
     if (!location.isEmpty()) {
         CatalogAdmission &admission = CatalogAdmission::instance();
-        if (location.startsWith(QLatin1String(assetsPrefix))) {
+        if (location.startsWith(QLatin1String(LyPackagedAssets::assetsPrefix))) {
             if (admission.admitPackaged(location))
                 d->catalogLocation = location.toLocal8Bit();
         } else {

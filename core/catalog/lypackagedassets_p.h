@@ -104,13 +104,13 @@ enum class MemoryStreams { Available, Absent };
 // memoryStreamOpener() finds the C library's fmemopen. Replaces what
 // LYI18N_ASSET_ROOT and LYI18N_ASSET_MEMORY_STREAMS said; catalogs located earlier
 // keep their locations.
-LYI18N_EXPORT void setHostPackage(const QString &assetRoot, MemoryStreams memoryStreams = MemoryStreams::Available);
+LYI18N_AUTOTEST_EXPORT void setHostPackage(const QString &assetRoot, MemoryStreams memoryStreams = MemoryStreams::Available);
 
 // Serves the package's assets through \a manager with the platform's asset-manager
 // functions, which the process itself must provide; a null \a manager means no
 // package. Qt's file classes reach nothing of such a package (filePath() is empty).
 // Does nothing where the library was built without the asset-manager declarations.
-LYI18N_EXPORT void setHostAssetManager(AAssetManager *manager,
+LYI18N_AUTOTEST_EXPORT void setHostAssetManager(AAssetManager *manager,
                                        MemoryStreams memoryStreams = MemoryStreams::Available);
 #endif
 }

@@ -13,7 +13,7 @@ target_compile_definitions(tst_lypackagedcatalog PRIVATE
 # find it as they would find libandroid's.
 if(LYI18N_HAVE_ASSET_MANAGER)
     add_library(lytest_fakeassetmanager SHARED fakeassetmanager.cpp)
-    target_link_libraries(lytest_fakeassetmanager PRIVATE Qt6::Core)
+    target_link_libraries(lytest_fakeassetmanager PRIVATE Qt6::Core lyi18n_build_defaults)
     target_include_directories(lytest_fakeassetmanager PRIVATE "${LYI18N_ANDROID_DECLARATIONS_DIR}")
     set_target_properties(lytest_fakeassetmanager PROPERTIES CXX_VISIBILITY_PRESET default)
     target_link_libraries(tst_lypackagedcatalog PRIVATE lytest_fakeassetmanager)
