@@ -224,6 +224,11 @@ quint64 LyZoneLookup::valueAt(float latitude, float longitude)
     return spatialValue(latitude, longitude);
 }
 
+quint64 LyZoneLookup::locate(double latitude, double longitude)
+{
+    return spatialValue(float(latitude), float(longitude));
+}
+
 quint32 LyZoneLookup::propertyCount()
 {
     return LyZoneData::spatialPropertyCount;

@@ -28,6 +28,11 @@ namespace LyZoneLookup
 // longitude [-180, 180), for NaN, and before the first indexed cell.
 LYI18NLOCALEDATA_AUTOTEST_EXPORT quint64 valueAt(float latitude, float longitude);
 
+// The value LyLocation answers at the coordinate, in the same layout: the grid's, from
+// a coordinate in double precision (the cell is found in single precision, as the
+// grid's own functions do).
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint64 locate(double latitude, double longitude);
+
 // The spatial property table, for checks over the whole data set.
 LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 propertyCount();
 // The no-data value for an index at or past propertyCount().
