@@ -2,8 +2,9 @@
 #include "lyzonelookup_p.h"
 
 // The location at a coordinate, from the compiled-in spatial tables: one look-up
-// gives all three answers, so zone, country and subdivision always come from the same
-// place in the tables and never contradict each other.
+// gives all three answers. The country and the subdivision come from the same
+// admin-1 feature, so a subdivision always belongs to the country; the zone comes from
+// the zone boundaries, which near a border may draw it a little apart.
 
 namespace
 {

@@ -17,11 +17,20 @@ and country with subdivision together, from the admin-1 features; a zone that cl
 its land for its country (Western Sahara, Bu:singen, the Vatican) is tested before the
 admin-1 polygons with that country and no subdivision.
 
+Cell index: per cell with a record, in Z order, a varint (7 bits a byte, low first; a
+set top bit means more follow): the step from the previous such cell's code (from -1).
+The records follow each other without gaps; a record's size follows from its counts.
+
 Record layout (little-endian, no padding), records in Z order of their cells:
-  u16 default zone number (0xFFFF none), u32 default country key << 16 | subdivision part,
-  u8 zone polygons, u8 admin-1 polygons, then the polygons, zones first:
-    value (u16 zone number, or u32 country << 16 | part), u16 vertex count n,
-    u8 x0, y0, x1, y1 (bounding box), n x (u8 x, u8 y).
+  u16 number of the pair of defaults (table of {u16 zone number or 0xFFFF for none,
+  u16 admin-1 value number}), u8 zone polygons, u8 admin-1 polygons, then the
+  polygons, zones first:
+    u16 value (zone number, or admin-1 value number), the vertex count n (u8, or 255
+    and a u16), then per run of 16 edges (edges 16r to 16r + 15 join vertices 16r to
+    16r + 16; the last run holds the rest) its y range, u8 y0, y1 (a ray at a height
+    outside it crosses none of its edges), then the n vertices, u8 x, y.
+Zone numbers index the zone table (name offsets), admin-1 value numbers the table of
+values country key << 16 | subdivision part (0: neither), ascending.
 A polygon's rings are concatenated, each closed, and the whole closed back to its
 first vertex, so that the even-odd rule over consecutive vertices counts each ring
 once (the joining edges are walked once each way and cancel).
@@ -43,7 +52,9 @@ from common import GRID, LAT_MAX, LAT_MIN, LON_MAX, LON_MIN, alpha2_key, log, mo
 CELL_W = (LON_MAX - LON_MIN) / GRID
 CELL_H = (LAT_MAX - LAT_MIN) / GRID
 QUANT = 255           # vertex coordinates 0..255 across a cell
-SIMPLIFY = 0.35       # in quantisation steps
+# Simplification, in quantisation steps (the admin-1 boundaries are coarse already and
+# lose few vertices to it; the detailed zone boundaries many).
+SIMPLIFY = {'zone': 3.0, 'admin': 3.0}
 NO_ZONE = 0xFFFF
 TILE = 64             # cells per side of a work tile
 
@@ -139,25 +150,56 @@ def local(geom, col, row):
     return affinity.scale(g, QUANT / CELL_W, QUANT / CELL_H, origin=(0, 0))
 
 
-def encode_polygon(value, value_bytes, verts):
-    xs = [v[0] for v in verts]
+CHUNK = 16   # edges per run
+
+
+def encode_polygon(value, verts):
+    """u16 value, the vertex count (u8, or 255 and a u16), the y range of each run of
+    CHUNK edges, then the vertices."""
+    n = len(verts)
+    out = bytearray(value.to_bytes(2, 'little'))
+    out += bytes([n]) if n < 255 else bytes([255]) + n.to_bytes(2, 'little')
     ys = [v[1] for v in verts]
-    out = bytearray(value.to_bytes(value_bytes, 'little'))
-    out += len(verts).to_bytes(2, 'little')
-    out += bytes([min(xs), min(ys), max(xs), max(ys)])
+    for c in range(0, n - 1, CHUNK):
+        run = ys[c:c + CHUNK + 1]
+        out += bytes([min(run), max(run)])
     for x, y in verts:
         out += bytes([x, y])
     return bytes(out)
 
 
-def polygon_in_cell(geom, cell_box, col, row):
+def decode_polygon(blob, p):
+    """(value, run y ranges, vertices, end) of the polygon at p."""
+    v = int.from_bytes(blob[p:p + 2], 'little')
+    n = blob[p + 2]
+    p += 3
+    if n == 255:
+        n = int.from_bytes(blob[p:p + 2], 'little')
+        p += 2
+    runs = (n - 1 + CHUNK - 1) // CHUNK if n > 1 else 0
+    ranges = [(blob[p + 2 * r], blob[p + 2 * r + 1]) for r in range(runs)]
+    p += 2 * runs
+    verts = [(blob[p + 2 * k], blob[p + 2 * k + 1]) for k in range(n)]
+    return v, ranges, verts, p + 2 * n
+
+
+def clipped_to_cell(geom, cell_box, col, row):
+    """The geometry inside the cell, in cell units; None when nothing of it is."""
     try:
         g = geom.intersection(cell_box)
     except Exception:
         g = geom.buffer(0).intersection(cell_box)
     if g.is_empty or g.area <= 0:
         return None
-    g = local(g, col, row).simplify(SIMPLIFY, preserve_topology=False)
+    g = local(g, col, row)
+    return g if g.is_valid else g.buffer(0)
+
+
+def vertices(g, tolerance):
+    """The polygon's rings, simplified and quantised, as one closed vertex list."""
+    if g is None or g.is_empty:
+        return None
+    g = g.simplify(tolerance, preserve_topology=False)
     if g.is_empty:
         return None
     pts = []
@@ -245,59 +287,54 @@ def _tile_job(tile):
         zpolys = []
         zdef = zone_default
         if zone_mixed:
-            cand = inside(zone_pieces)
-            found = []
-            for v, g, o in cand:
-                pts = polygon_in_cell(g, cb, col, row)
-                if pts:
-                    found.append((o, v, pts))
-            found.sort()
+            geoms, order = {}, {}
+            for v, g, o in inside(zone_pieces):
+                c = clipped_to_cell(g, cb, col, row)
+                if c is not None:
+                    geoms[v], order[v] = c, o
+            values = sorted(geoms, key=lambda v: (order[v], v))
+            # Where two zones overlap in the cell, the polygons go in the order of the
+            # overlap rule, exactly as the source draws them, and the default is the zone
+            # that loses to all the others. Otherwise any zone can be the default: the
+            # one with the most vertices, which saves the most.
+            overlap = any(geoms[values[i]].intersection(geoms[values[k]]).area > 1e-6
+                          for i in range(len(values)) for k in range(i + 1, len(values)))
+            shapes = geoms
+            found = [(v, vertices(shapes[v], SIMPLIFY['zone'])) for v in values]
+            found = [(v, pts) for v, pts in found if pts]
             if found:
-                zdef = found[-1][1]
-                zpolys = [(v, pts) for _, v, pts in found[:-1]]
+                last = len(found) - 1 if overlap else max(range(len(found)), key=lambda k: (len(found[k][1]), -k))
+                zdef = found[last][0]
+                zpolys = [(v, pts) for k, (v, pts) in enumerate(found) if k != last]
         apolys = []
         adef = admin_default
-        cand_claims = inside(claim_pieces)
-        for v, g, o in cand_claims:
-            pts = polygon_in_cell(g, cb, col, row)
+        for v, g, o in inside(claim_pieces):
+            pts = vertices(clipped_to_cell(g, cb, col, row), SIMPLIFY['zone'])
             if pts:
                 apolys.append((v, pts))
-        if admin_mixed or apolys:
-            cand = inside(admin_pieces)
-            found = []
-            for v, g, o in cand:
-                pts = polygon_in_cell(g, cb, col, row)
-                if pts:
-                    found.append((v, pts))
-            if admin_mixed and found:
-                # The default is the value whose polygon is largest (most vertices
-                # would be the costliest to store, but area is what is right most).
-                area = collections.Counter()
-                for v, pts in found:
-                    area[v] += abs(_shoelace(pts))
-                best = max(sorted(area), key=lambda v: area[v])
-                adef = best
-                found = [(v, pts) for v, pts in found if v != best]
-            elif not admin_mixed:
-                found = []
-            apolys += found
-        rec = bytearray()
-        rec += (zdef if zdef >= 0 else NO_ZONE).to_bytes(2, 'little')
-        rec += (adef if adef >= 0 else 0).to_bytes(4, 'little')
-        rec += bytes([len(zpolys), len(apolys)])
+        if admin_mixed:
+            geoms = {}
+            for v, g, o in inside(admin_pieces):
+                c = clipped_to_cell(g, cb, col, row)
+                if c is not None:
+                    geoms[v] = c
+            shapes = geoms
+            found = [(v, vertices(shapes[v], SIMPLIFY['admin'])) for v in sorted(geoms)]
+            found = [(v, pts) for v, pts in found if pts]
+            if found:
+                # The default is the value with the most vertices, which saves the most
+                # to store (admin-1 features do not overlap, so any value will do).
+                best = max(range(len(found)), key=lambda k: (len(found[k][1]), -k))
+                adef = found[best][0]
+                apolys += [(v, pts) for k, (v, pts) in enumerate(found) if k != best]
+        body = bytearray(bytes([len(zpolys), len(apolys)]))
         for v, pts in zpolys:
-            rec += encode_polygon(v, 2, pts)
+            body += encode_polygon(v, pts)
         for v, pts in apolys:
-            rec += encode_polygon(v, 4, pts)
-        results.append((cellno, bytes(rec)))
+            body += encode_polygon(W['admin_index'][v], pts)
+        defaults = (zdef if zdef >= 0 else NO_ZONE, W['admin_index'][adef if adef >= 0 else 0])
+        results.append((cellno, defaults, bytes(body)))
     return results
-
-
-def _shoelace(pts):
-    s = 0
-    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-        s += x0 * y1 - x1 * y0
-    return s / 2
 
 
 def build_precise(args, gathered, admin, claims, priority, zones, zone_number, grid_value, region=None, workers=4):
@@ -357,53 +394,70 @@ def build_precise(args, gathered, admin, claims, priority, zones, zone_number, g
         ad = int(admin_single[cellno]) if not admin_mixed[cellno] else -1
         tiles[(row // TILE, col // TILE)].append((cellno, bool(zone_mixed[cellno]), zd,
                                                   bool(admin_mixed[cellno]), ad))
-    _W.update(tiles=tiles, zone_polys=zone_polys, admin_polys=admin_polys, claim_polys=claim_polys)
+    values = sorted({0} | {int(v) for v in admin_value} | {int(v) for v in claim_value if v}
+                    | {int(v) for v in np.unique(admin_single) if v > 0})
+    assert len(values) < 65536
+    admin_index = {v: i for i, v in enumerate(values)}
+    _W.update(tiles=tiles, zone_polys=zone_polys, admin_polys=admin_polys, claim_polys=claim_polys,
+              admin_index=admin_index)
     records = {}
     keys = sorted(tiles)
     log('precise: %d tiles' % len(keys))
     with multiprocessing.get_context('fork').Pool(workers) as pool:
         for n, res in enumerate(pool.imap(_tile_job, keys, chunksize=1)):
-            for cellno, rec in res:
-                records[cellno] = rec
+            for cellno, defaults, body in res:
+                records[cellno] = (defaults, body)
             if n % 100 == 0:
                 log('precise: tile %d/%d' % (n + 1, len(keys)))
     _W.clear()
-    return records
+    # The pairs of defaults are few: each record names its pair by number.
+    pairs = sorted({d for d, _ in records.values()})
+    pair_index = {d: i for i, d in enumerate(pairs)}
+    assert len(pairs) < 65536
+    records = {c: pair_index[d].to_bytes(2, 'little') + body for c, (d, body) in records.items()}
+    return records, values, pairs
+
+
+def varint(v):
+    out = bytearray()
+    while v >= 0x80:
+        out.append((v & 0x7F) | 0x80)
+        v >>= 7
+    out.append(v)
+    return bytes(out)
 
 
 def precise_tables(records):
-    """The bitmap of precise cells by Z-order code, the record sizes and the records,
-    in Z order."""
+    """The cells that have a record, in Z order, as varint steps from the previous cell
+    code, and the records in that order."""
     cells = np.array(sorted(records), dtype=np.int64)
     rows, cols = cells // GRID, cells % GRID
     codes = morton(rows.astype(np.uint32), cols.astype(np.uint32)).astype(np.int64)
     order = np.argsort(codes)
-    bitmap = np.zeros(1 << 22, dtype=np.uint8)
-    bitmap[codes] = 1
-    bits = np.packbits(bitmap, bitorder='little').tobytes()
-    sizes = bytearray()
+    index = bytearray()
     blob = bytearray()
+    previous = -1
     for i in order.tolist():
         rec = records[int(cells[i])]
-        assert len(rec) < 65536
-        sizes += len(rec).to_bytes(2, 'little')
+        code = int(codes[i])
+        index += varint(code - previous)
+        previous = code
         blob += rec
-    return bits, bytes(sizes), bytes(blob), len(cells)
+    return bytes(index), bytes(blob), len(cells), codes[order], [len(records[int(cells[i])]) for i in order.tolist()]
 
 
 class PreciseLookup:
     """The precise look-up exactly as the library does it."""
 
-    def __init__(self, grid_lookup, bits, sizes, blob, zone_offsets, zone_territory, no_zone):
+    def __init__(self, grid_lookup, codes, sizes, blob, zone_offsets, admin_values, pairs, no_zone):
+        self.admin_values = admin_values
+        self.pairs = pairs
         self.grid = grid_lookup
-        bm = np.unpackbits(np.frombuffer(bits, dtype=np.uint8), bitorder='little')
-        codes = np.nonzero(bm)[0]
-        sz = np.frombuffer(sizes, dtype='<u2').astype(np.int64)
+        sz = np.array(sizes, dtype=np.int64)
         self.code_index = {int(c): i for i, c in enumerate(codes)}
         self.offsets = np.concatenate(([0], np.cumsum(sz)))
         self.blob = blob
         self.zone_offsets = zone_offsets
-        self.zone_territory = zone_territory
         self.no_zone = no_zone
 
     def __call__(self, lat, lon):
@@ -430,57 +484,44 @@ class PreciseLookup:
             fy = (lat[i] - (LAT_MIN + int(row[i]) * CELL_H)) / CELL_H
             qx = min(max(int(fx * 65536), 0), 65535)
             qy = min(max(int(fy * 65536), 0), 65535)
-            zone, value = decode_and_find(self.blob, int(self.offsets[j]), qx, qy)
+            zone, number = decode_and_find(self.blob, int(self.offsets[j]), qx, qy, self.pairs)
+            value = self.admin_values[number]
             country = value >> 16
-            if zone != NO_ZONE:
-                t = self.zone_territory[zone]
-                if t and country and t != country:
-                    zone = NO_ZONE
             gz[i] = self.zone_offsets[zone] if zone != NO_ZONE else self.no_zone
             gc[i] = country
             gp[i] = value & 0xFFFF
         return gz, gp, gc
 
 
-def _contains(blob, p, n, qx, qy):
+def _contains(ranges, verts, qx, qy):
     inside = False
-    px = blob[p] * 257
-    py = blob[p + 1] * 257
-    for k in range(1, n):
-        x = blob[p + 2 * k] * 257
-        y = blob[p + 2 * k + 1] * 257
-        if (py > qy) != (y > qy):
-            # x coordinate of the edge at qy, compared without division
-            lhs = (qx - px) * (y - py)
-            rhs = (x - px) * (qy - py)
-            if (lhs < rhs) == (y > py):
-                inside = not inside
-        px, py = x, y
+    for r, (ylo, yhi) in enumerate(ranges):
+        if qy < ylo * 257 or qy >= yhi * 257:
+            continue
+        run = verts[r * CHUNK:r * CHUNK + CHUNK + 1]
+        px, py = run[0][0] * 257, run[0][1] * 257
+        for vx, vy in run[1:]:
+            x, y = vx * 257, vy * 257
+            if (py > qy) != (y > qy):
+                # x coordinate of the edge at qy, compared without division
+                lhs = (qx - px) * (y - py)
+                rhs = (x - px) * (qy - py)
+                if (lhs < rhs) == (y > py):
+                    inside = not inside
+            px, py = x, y
     return inside
 
 
-def decode_and_find(blob, off, qx, qy):
-    zdef = int.from_bytes(blob[off:off + 2], 'little')
-    adef = int.from_bytes(blob[off + 2:off + 6], 'little')
-    nz, na = blob[off + 6], blob[off + 7]
-    p = off + 8
-    zone = zdef
-    found = False
-    for _ in range(nz):
-        v = int.from_bytes(blob[p:p + 2], 'little')
-        n = int.from_bytes(blob[p + 2:p + 4], 'little')
-        x0, y0, x1, y1 = blob[p + 4:p + 8]
-        if not found and x0 * 257 <= qx <= x1 * 257 and y0 * 257 <= qy <= y1 * 257 and _contains(blob, p + 8, n, qx, qy):
-            zone = v
-            found = True
-        p += 8 + 2 * n
-    value = adef
-    for _ in range(na):
-        v = int.from_bytes(blob[p:p + 4], 'little')
-        n = int.from_bytes(blob[p + 4:p + 6], 'little')
-        x0, y0, x1, y1 = blob[p + 6:p + 10]
-        if x0 * 257 <= qx <= x1 * 257 and y0 * 257 <= qy <= y1 * 257 and _contains(blob, p + 10, n, qx, qy):
-            value = v
-            break
-        p += 10 + 2 * n
-    return zone, value
+def decode_and_find(blob, off, qx, qy, pairs):
+    zdef, adef = pairs[int.from_bytes(blob[off:off + 2], 'little')]
+    nz, na = blob[off + 2], blob[off + 3]
+    p = off + 4
+    result = [zdef, adef]
+    for layer, count in ((0, nz), (1, na)):
+        found = False
+        for _ in range(count):
+            v, ranges, verts, p = decode_polygon(blob, p)
+            if not found and _contains(ranges, verts, qx, qy):
+                result[layer] = v
+                found = True
+    return result[0], result[1]

@@ -497,10 +497,10 @@ def precise_section(L, precise_info):
              'one subdivision, and from the precise layer in the %d cells that a border crosses, that hold a '
              'place too small for the grid, or whose grid answer lost a value to the property limit or the '
              'Kosovo rule (structure: `tools/zonegen/precise.py`). Polygons are clipped to the cell, quantised '
-             'to 255 steps per axis of the cell and simplified by %.2f of a step. Same test points as above; '
+             'to 255 steps per axis of the cell and simplified by %g steps (zones) and %g steps (admin-1). Same test points as above; '
              'the border sets are random points within %g km of a land border between two countries, and '
              'between two zones (sea borders of the zones included), each measured in all three layers.'
-             % (precise_info['cells'], SIMPLIFY, BORDER_KM))
+             % (precise_info['cells'], SIMPLIFY['zone'], SIMPLIFY['admin'], BORDER_KM))
     L.append('')
     L.append('| Points | Layer | Look-up | Points | Right | Unknown | Wrong | Target unknown | Target wrong |')
     L.append('|---|---|---|---:|---:|---:|---:|---:|---:|')
@@ -525,7 +525,6 @@ def precise_section(L, precise_info):
                 L.append('| %s | %s | %s | %d | %s | %s | %s | %s | %s |' % (
                     label, layer, name, n, pct(rr, n), pct(u, n), pct(w, n), mark_u, mark_w))
     L.append('')
-    L.append('Size of the precise layer: %d bytes (cell bitmap %d, record sizes %d, records %d, zone table %d).'
-             % (precise_info['bytes'], precise_info['bits'], precise_info['sizes'], precise_info['records'],
-                precise_info['zones']))
+    L.append('Size of the precise layer: %d bytes (cell index %d, records %d, zone, admin-1 value and default tables %d).'
+             % (precise_info['bytes'], precise_info['index'], precise_info['records'], precise_info['zones']))
     L.append('')

@@ -61,7 +61,7 @@ def main():
     ap.add_argument('--versions', required=True, help='JSON file with the input versions')
     ap.add_argument('--reuse-cells', help='development only: keep the sample counts of the cells in this '
                     'file and reuse them on the next run (valid only for unchanged inputs and --supersample)')
-    ap.add_argument('--precise', action='store_true', help='in development: build the precise layer too')
+    ap.add_argument('--workers', type=int, default=4, help='processes that build the precise layer')
     ap.add_argument('--border-samples', type=int, default=100_000,
                     help='test points within 2 km of a border, per kind of border')
     ap.add_argument('--precise-region', help='development only: build the precise layer only within '
@@ -123,9 +123,8 @@ def main():
 
     country_lists, country_fb, sub_lists, sub_fb, parents = zone_lists(stats, zones, iso, zone_countries)
 
-    # Zone names: every zone a cell or a list refers to; with the precise layer, every
-    # zone of the source (it can find any of them).
-    used = set(range(1, len(zones))) if args.precise else set(np.unique(stats['cell_zone']).tolist()) - {0}
+    # Zone names: every zone of the source (the precise layer can find any of them).
+    used = set(range(1, len(zones)))
     for lst in list(country_lists.values()) + list(sub_lists.values()):
         used.update(lst)
     names = sorted((zones[z] for z in used), key=lambda s: s.encode())
@@ -216,50 +215,53 @@ def main():
 
     lookup = Lookup(blob, ptab, itab)
 
-    # The precise layer over the cells that borders cross (in development: built only
-    # with --precise, and not yet read by the library).
-    plookup = None
-    pcount, bits, sizes, pblob, ztab = 0, b'', b'', b'', b''
-    if args.precise:
-        # The precise layer over the cells that borders cross.
-        zone_number = {zones.index(n): i for i, n in enumerate(names)}
-        ordinal_of_offset = {offsets[n]: i for i, n in enumerate(names)}
-        prop_zone = np.array([ordinal_of_offset.get(z, -1) for z, _, _ in props], dtype=np.int64)
-        prop_admin = np.array([(c << 16) | p for _, p, c in props], dtype=np.int64)
-        flat_prop = cell_prop.ravel()
+    # The precise layer over the cells that borders cross, read by LyLocation.
+    zone_number = {zones.index(n): i for i, n in enumerate(names)}
+    ordinal_of_offset = {offsets[n]: i for i, n in enumerate(names)}
+    prop_zone = np.array([ordinal_of_offset.get(z, -1) for z, _, _ in props], dtype=np.int64)
+    prop_admin = np.array([(c << 16) | p for _, p, c in props], dtype=np.int64)
+    flat_prop = cell_prop.ravel()
 
-        def grid_value(cells):
-            return prop_zone[flat_prop[cells]], prop_admin[flat_prop[cells]]
+    def grid_value(cells):
+        return prop_zone[flat_prop[cells]], prop_admin[flat_prop[cells]]
 
-        records = build_precise(args, gathered, admin, claims, priority, zones, zone_number, grid_value,
-                                region=args.precise_region)
-        bits, sizes, pblob, pcount = precise_tables(records)
-        territory = []
-        for n in names:
-            t = qt.get(n, (False, ''))[1]
-            territory.append(alpha2_key(t) if t in iso.countries and n != 'Asia/Bangkok' else 0)
-        ztab = bytearray()
-        for n, t in zip(names, territory):
-            ztab += offsets[n].to_bytes(2, 'little') + t.to_bytes(2, 'little')
-        ptables = [
-            ('preciseZones', 'unsigned char', bytes(ztab), 'preciseZoneCount', len(names), 'quint32',
-             '{u16 zone name offset, u16 alpha-2 key of the zone\'s country or 0}, by zone number.'),
-            ('preciseCellBits', 'unsigned char', bits, 'preciseCellBitsSize', len(bits), 'quint32',
-             'One bit per Z-order cell code (bit n %% 8 of byte n / 8): the cell has a record.'),
-            ('preciseRecordSizes', 'unsigned char', sizes, 'preciseCellCount', pcount, 'quint32',
-             'u16 byte size of each record, in Z order of the cells.'),
-            ('preciseRecords', 'unsigned char', pblob, 'preciseRecordsSize', len(pblob), 'quint32',
-             'The records of the precise cells, in Z order; layout in tools/zonegen/precise.py.'),
-        ]
-        write_cpp(os.path.join(args.output, 'lylocationdata.cpp'), header, ptables)
-        log('precise: %d cells, %d bytes of records' % (pcount, len(pblob)))
-        plookup = PreciseLookup(lookup, bits, sizes, pblob, [offsets[n] for n in names], territory, no_zone)
+    records, admin_values, pairs = build_precise(args, gathered, admin, claims, priority, zones, zone_number, grid_value,
+                            region=args.precise_region, workers=args.workers)
+    cindex, pblob, pcount, pcodes, psizes = precise_tables(records)
+    ztab = bytearray()
+    for n in names:
+        ztab += offsets[n].to_bytes(2, 'little')
+    vtab = b''.join(v.to_bytes(4, 'little') for v in admin_values)
+    dtab = b''.join(z.to_bytes(2, 'little') + a.to_bytes(2, 'little') for z, a in pairs)
+    ptables = [
+        ('preciseAdminValues', 'unsigned char', vtab, 'preciseAdminValueCount', len(admin_values), 'quint32',
+         'u32 country key << 16 | subdivision part, ascending, by admin-1 value number.'),
+        ('preciseZones', 'unsigned char', bytes(ztab), 'preciseZoneCount', len(names), 'quint32',
+         'u16 zone name offset, by zone number.'),
+        ('preciseDefaults', 'unsigned char', dtab, 'preciseDefaultCount', len(pairs), 'quint32',
+         '{u16 zone number (0xFFFF none), u16 admin-1 value number}: the defaults of a record.'),
+        ('preciseCells', 'unsigned char', cindex, 'preciseCellsSize', len(cindex), 'quint32',
+         'Per cell with a record, in Z order: varint step from the previous cell code.'),
+        ('preciseRecords', 'unsigned char', pblob, 'preciseRecordsSize', len(pblob), 'quint32',
+         'The records of the precise cells, in Z order; layout in tools/zonegen/precise.py.'),
+    ]
+    location_cpp = os.path.join(args.output, 'lylocationdata.cpp')
+    write_cpp(location_cpp, header, ptables)
+    with open(location_cpp, encoding='ascii') as f:
+        text = f.read()
+    text = text.replace('} // namespace LyZoneData',
+                        'const quint32 preciseCellCount = %d;\n\n} // namespace LyZoneData' % pcount)
+    with open(location_cpp + '.tmp', 'w', encoding='ascii', newline='\n') as f:
+        f.write(text)
+    os.replace(location_cpp + '.tmp', location_cpp)
+    log('precise: %d cells, %d bytes of records' % (pcount, len(pblob)))
+    plookup = PreciseLookup(lookup, pcodes, psizes, pblob, [offsets[n] for n in names], admin_values, pairs, no_zone)
 
     results, agree, border = accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt, claims, priority, plookup)
     del gathered
     res = results['grid']
-    precise_info = dict(results=results, border=border, cells=pcount, bytes=len(bits) + len(sizes) + len(pblob) + len(ztab),
-                        bits=len(bits), sizes=len(sizes), records=len(pblob), zones=len(ztab))
+    precise_info = dict(results=results, border=border, cells=pcount, bytes=len(cindex) + len(pblob) + len(ztab) + len(vtab) + len(dtab),
+                        index=len(cindex), records=len(pblob), zones=len(ztab) + len(vtab) + len(dtab))
 
     # What the generator changed or could not use in the sources, for the report.
     S = []

@@ -261,6 +261,10 @@ void tst_LyI18nLocaleDataQml::evaluate_data()
     ROW("locate Kosovo", "(function(l) { return [l.timeZoneId, l.country.alpha2, l.subdivision.code]; })(TimeZone.locate(42.66, 21.16))",
         R"(["Europe/Belgrade","",""])");
     ROW("locate open sea", "TimeZone.locate(30, -40).timeZoneId", R"("")");
+    // Finer than the grid, which answers Italy at the Vatican and no zone in Tijuana.
+    ROW("locate Vatican", "(function(l) { return [l.timeZoneId, l.country.alpha2]; })(TimeZone.locate(41.9022, 12.4539))",
+        R"(["Europe/Vatican","VA"])");
+    ROW("locate Tijuana", "TimeZone.locate(32.5149, -117.0382).timeZoneId", R"("America/Tijuana")");
 }
 
 void tst_LyI18nLocaleDataQml::evaluate()
