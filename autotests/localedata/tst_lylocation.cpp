@@ -96,6 +96,10 @@ void tst_LyLocation::fromCoordinate_data()
     ROW("Washington DC", 38.8977, -77.0365, "America/New_York", "US", "US-DC");
     ROW("New Delhi", 28.6139, 77.209, "Asia/Kolkata", "IN", "IN-DL");
     ROW("Bremen", 53.0793, 8.8017, "Europe/Berlin", "DE", "DE-HB");
+    ROW("Edinburgh", 55.9533, -3.1883, "Europe/London", "GB", "GB-EDH");
+    ROW("Geneva", 46.2044, 6.1432, "Europe/Zurich", "CH", "CH-GE");
+    ROW("Riga", 56.9496, 24.1052, "Europe/Riga", "LV", "LV-RIX");
+    ROW("Zug", 47.1662, 8.5155, "Europe/Zurich", "CH", "CH-ZG");
     // Places smaller than a grid cell.
     ROW("Andorra la Vella", 42.5063, 1.5218, "Europe/Andorra", "AD", "AD-07");
     ROW("Monaco", 43.7384, 7.4246, "Europe/Monaco", "MC", "");

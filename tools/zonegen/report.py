@@ -525,6 +525,12 @@ def precise_section(L, precise_info):
                 L.append('| %s | %s | %s | %d | %s | %s | %s | %s | %s |' % (
                     label, layer, name, n, pct(rr, n), pct(u, n), pct(w, n), mark_u, mark_w))
     L.append('')
+    off = precise_info['off_grid']
+    L.append('Subdivisions the property limit took off the grid (listed below), looked up with the precise layer '
+             'at a point inside the largest admin-1 feature of each: %d of %d answered%s.'
+             % (sum(1 for _, ok in off if ok), len(off),
+                '' if all(ok for _, ok in off) else ' (not: %s)' % ', '.join(c for c, ok in off if not ok)))
+    L.append('')
     L.append('Size of the precise layer: %d bytes (cell index %d, records %d, zone, admin-1 value and default tables %d).'
              % (precise_info['bytes'], precise_info['index'], precise_info['records'], precise_info['zones']))
     L.append('')

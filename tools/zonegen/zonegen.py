@@ -27,6 +27,7 @@ import os
 
 import numpy as np
 from osgeo import gdal, ogr
+from shapely import wkb as shapely_wkb
 
 from common import (MAX_PROPERTIES, NOTES, NOTES_RAW_LISTS, alpha2_key, log, subdivision_key)
 from sources import Admin1, IsoCodes, load_zone_countries
@@ -260,7 +261,23 @@ def main():
     results, agree, border = accuracy(args, zones, admin, iso, lookup, offsets, no_zone, qt, claims, priority, plookup)
     del gathered
     res = results['grid']
-    precise_info = dict(results=results, border=border, cells=pcount, bytes=len(cindex) + len(pblob) + len(ztab) + len(vtab) + len(dtab),
+
+    # Every subdivision the property limit took off the grid, looked up at a point inside
+    # its largest admin-1 feature: the precise layer is to answer it there.
+    off_grid = []
+    for code in vanished_subs:
+        best = None
+        for i in range(1, admin.count + 1):
+            if admin.subdivision[i] == code and admin.wkb[i] is not None:
+                g = shapely_wkb.loads(admin.wkb[i])
+                if best is None or g.area > best.area:
+                    best = g
+        if best is None:
+            continue
+        pt = best.representative_point()
+        _, got_part, got_country = plookup(np.array([pt.y]), np.array([pt.x]))
+        off_grid.append((code, ((int(got_country[0]) << 16) | int(got_part[0])) == subdivision_key(code)))
+    precise_info = dict(off_grid=off_grid, results=results, border=border, cells=pcount, bytes=len(cindex) + len(pblob) + len(ztab) + len(vtab) + len(dtab),
                         index=len(cindex), records=len(pblob), zones=len(ztab) + len(vtab) + len(dtab))
 
     # What the generator changed or could not use in the sources, for the report.
