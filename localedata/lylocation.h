@@ -16,7 +16,7 @@
     The answers agree with those of LyTimeZone::fromLocation(), LyCountry::fromLocation()
     and LyCountrySubdivision::fromLocation() wherever the cell of their grid lies wholly
     in one zone, country and subdivision. Where a cell of that grid is crossed by a border,
-    or is too small a place for it, the answer comes from the finer boundary data compiled
+    or holds a place too small for it, the answer comes from the finer boundary data compiled
     into the library beside the grid, so that places near borders and places smaller than
     a grid cell are answered too.
 

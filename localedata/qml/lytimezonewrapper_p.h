@@ -25,9 +25,9 @@ public:
     Q_INVOKABLE QJSValue fromLocation(double latitude, double longitude) const;
     Q_INVOKABLE QJSValue country(const QString &tzId) const;
     // Zone, country and subdivision at a coordinate in one look-up that is right near
-    // borders too: a value with the properties timeZoneId (a string, empty where no
-    // zone is known), country and subdivision (values whose isValid-like properties are
-    // empty strings where none is known).
+    // borders too (LyLocation): a value with the properties timeZoneId (a string, empty
+    // where no zone is known), country and subdivision (country and subdivision values,
+    // whose code properties are empty strings where none is known).
     Q_INVOKABLE LyLocation locate(double latitude, double longitude) const;
 };
 

@@ -534,3 +534,11 @@ def precise_section(L, precise_info):
     L.append('Size of the precise layer: %d bytes (cell index %d, records %d, zone, admin-1 value and default tables %d).'
              % (precise_info['bytes'], precise_info['index'], precise_info['records'], precise_info['zones']))
     L.append('')
+    total = precise_info['bytes'] + precise_info['grid_bytes']
+    L.append('Size targets: the grid\'s tables %d bytes, target <= 1.5 MB (1,572,864 bytes) %s; the grid and the precise '
+             'layer together %d bytes of the locale-data library, which is to stay <= 6 MB in all (the size of the '
+             'built library file and the speed of `LyLocation::fromCoordinate`, target median <= 60 ns, are measured '
+             'by `benchmarks/bench_zones.cpp` and reported in `benchmarks/README.md`, as they depend on the build '
+             'and the machine).'
+             % (precise_info['grid_bytes'], 'met' if precise_info['grid_bytes'] <= 1572864 else 'missed', total))
+    L.append('')

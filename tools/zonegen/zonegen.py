@@ -277,7 +277,7 @@ def main():
         pt = best.representative_point()
         _, got_part, got_country = plookup(np.array([pt.y]), np.array([pt.x]))
         off_grid.append((code, ((int(got_country[0]) << 16) | int(got_part[0])) == subdivision_key(code)))
-    precise_info = dict(off_grid=off_grid, results=results, border=border, cells=pcount, bytes=len(cindex) + len(pblob) + len(ztab) + len(vtab) + len(dtab),
+    precise_info = dict(grid_bytes=len(blob) + len(ctab) + len(stab) + len(ptab) + len(itab), off_grid=off_grid, results=results, border=border, cells=pcount, bytes=len(cindex) + len(pblob) + len(ztab) + len(vtab) + len(dtab),
                         index=len(cindex), records=len(pblob), zones=len(ztab) + len(vtab) + len(dtab))
 
     # What the generator changed or could not use in the sources, for the report.
