@@ -1,12 +1,16 @@
 // links: LyI18nLocaleData
 // The coordinate lookups over 100,000 random points and the zone lists, beside a bare
-// binary search over the same cell codes held as aligned 32-bit words (the floor).
+// binary search over the same cell codes held as aligned 32-bit words (the floor), and
+// LyLocation::fromCoordinate over random land points and over random points within
+// 2 km of a border between two countries, beside the grid's look-up on the same points.
 //
 // With LYI18N_ZONE_POINTS=<file> set, the program first writes the points and its own
 // zone answers there, one "latitude<TAB>longitude<TAB>zone" line each, for the peer
-// script in peers/ to time and compare against (see peers/run-zone-peers.sh).
+// script in peers/ to time and compare against (see peers/run-zone-peers.sh); with
+// LYI18N_ZONE_POINTS_PRECISE=1 as well, the answers are LyLocation's.
 #include <LyCountry>
 #include <LyCountrySubdivision>
+#include <LyLocation>
 #include <LyTimeZone>
 
 #ifdef LYI18N_BUILD_AUTOTESTS
@@ -20,7 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -49,6 +59,161 @@ const std::vector<Point> &points()
     }();
     return all;
 }
+
+// Land: random points where LyLocation finds a country. Border: random points with a
+// country whose circle of 2 km radius reaches another country (eight points on it
+// tested), the points where the precise layer does its work.
+const std::vector<Point> &landPoints()
+{
+    static const std::vector<Point> land = [] {
+        std::vector<Point> result;
+        for (const Point &p : points()) {
+            if (LyLocation::fromCoordinate(p.latitude, p.longitude).country().isValid())
+                result.push_back(p);
+        }
+        return result;
+    }();
+    return land;
+}
+
+const std::vector<Point> &borderPoints()
+{
+    static const std::vector<Point> border = [] {
+        std::mt19937 generator(20240612);
+        std::uniform_real_distribution<double> latitude(-60.0, 80.0);
+        std::uniform_real_distribution<double> longitude(-180.0, 180.0);
+        std::vector<Point> result;
+        constexpr double radius = 2.0 / 111.2; // degrees of latitude
+        while (result.size() < 20000) {
+            const double lat = latitude(generator);
+            const double lon = longitude(generator);
+            const LyCountry here = LyLocation::fromCoordinate(lat, lon).country();
+            // Far from land: skip cheaply; the grid is right about that.
+            if (!here.isValid())
+                continue;
+            bool near = false;
+            for (int k = 0; k < 8 && !near; ++k) {
+                const double angle = k * 3.14159265358979 / 4;
+                const LyCountry there = LyLocation::fromCoordinate(
+                    lat + radius * std::sin(angle), lon + radius * std::cos(angle) / std::cos(lat * 3.14159265358979 / 180))
+                                            .country();
+                near = there.isValid() && there != here;
+            }
+            if (near)
+                result.push_back({float(lat), float(lon)});
+        }
+        return result;
+    }();
+    return border;
+}
+
+template<typename Lookup>
+void runOver(benchmark::State &state, const std::vector<Point> &all, Lookup lookup)
+{
+    size_t i = 0;
+    for (auto _ : state) {
+        const Point &p = all[i];
+        benchmark::DoNotOptimize(lookup(p));
+        i = i + 1 == all.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LocationLand(benchmark::State &state)
+{
+    runOver(state, landPoints(), [](const Point &p) { return LyLocation::fromCoordinate(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_LocationLand);
+
+void BM_GridLand(benchmark::State &state)
+{
+    runOver(state, landPoints(), [](const Point &p) { return LyCountrySubdivision::fromLocation(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_GridLand);
+
+void BM_LocationBorder(benchmark::State &state)
+{
+    runOver(state, borderPoints(), [](const Point &p) { return LyLocation::fromCoordinate(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_LocationBorder);
+
+void BM_GridBorder(benchmark::State &state)
+{
+    runOver(state, borderPoints(), [](const Point &p) { return LyCountrySubdivision::fromLocation(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_GridBorder);
+
+#if defined(__x86_64__) || defined(__i386__)
+// The median time of one look-up over a set of points: each point is timed on its own
+// with the time-stamp counter (serialised reads, the cost of an empty measurement taken
+// off), in a shuffled order so that its data is rarely in the cache, and the counter's
+// ticks are converted to nanoseconds against the steady clock over the same run. The
+// benchmark's own time is that of the whole pass and means nothing here; the counters
+// "median_ns" and "p90_ns" are the figures.
+inline quint64 ticks()
+{
+    unsigned aux;
+    return __rdtscp(&aux);
+}
+
+template<typename Lookup>
+void medianOver(benchmark::State &state, const std::vector<Point> &all, Lookup lookup)
+{
+    std::vector<Point> shuffled = all;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    std::vector<quint64> empty(1000);
+    for (quint64 &t : empty) {
+        const quint64 t0 = ticks();
+        t = ticks() - t0;
+    }
+    std::nth_element(empty.begin(), empty.begin() + empty.size() / 2, empty.end());
+    const quint64 overhead = empty[empty.size() / 2];
+    std::vector<double> times;
+    times.reserve(shuffled.size());
+    double nanosecondsPerTick = 0;
+    for (auto _ : state) {
+        times.clear();
+        const auto clock0 = std::chrono::steady_clock::now();
+        const quint64 start = ticks();
+        for (const Point &p : shuffled) {
+            const quint64 t0 = ticks();
+            benchmark::DoNotOptimize(lookup(p));
+            const quint64 t1 = ticks();
+            times.push_back(double(t1 - t0 > overhead ? t1 - t0 - overhead : 0));
+        }
+        const quint64 end = ticks();
+        const auto clock1 = std::chrono::steady_clock::now();
+        nanosecondsPerTick = std::chrono::duration<double, std::nano>(clock1 - clock0).count() / double(end - start);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ns"] = times[times.size() / 2] * nanosecondsPerTick;
+    state.counters["p90_ns"] = times[times.size() * 9 / 10] * nanosecondsPerTick;
+}
+
+void BM_LocationLandMedian(benchmark::State &state)
+{
+    medianOver(state, landPoints(), [](const Point &p) { return LyLocation::fromCoordinate(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_LocationLandMedian)->Iterations(3);
+
+void BM_GridLandMedian(benchmark::State &state)
+{
+    medianOver(state, landPoints(), [](const Point &p) { return LyCountrySubdivision::fromLocation(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_GridLandMedian)->Iterations(3);
+
+void BM_LocationBorderMedian(benchmark::State &state)
+{
+    medianOver(state, borderPoints(), [](const Point &p) { return LyLocation::fromCoordinate(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_LocationBorderMedian)->Iterations(3);
+
+void BM_GridBorderMedian(benchmark::State &state)
+{
+    medianOver(state, borderPoints(), [](const Point &p) { return LyCountrySubdivision::fromLocation(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_GridBorderMedian)->Iterations(3);
+#endif
 
 void BM_TimeZoneFromLocation(benchmark::State &state)
 {
@@ -125,16 +290,21 @@ void BM_SubdivisionTimeZoneIdsNSW(benchmark::State &state)
 }
 BENCHMARK(BM_SubdivisionTimeZoneIdsNSW);
 
+// With LYI18N_ZONE_POINTS_PRECISE=1 the answers written are LyLocation's, so that the
+// peer script compares the precise look-up instead of the grid.
 bool writePoints(const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    const bool precise = qEnvironmentVariableIntValue("LYI18N_ZONE_POINTS_PRECISE") == 1;
     char line[160];
     for (const Point &p : points()) {
+        const char *zone = precise ? LyLocation::fromCoordinate(p.latitude, p.longitude).timeZoneId()
+                                   : LyTimeZone::fromLocation(p.latitude, p.longitude);
         // Nine significant digits give back the same single-precision value.
         const int length = std::snprintf(line, sizeof line, "%.9g\t%.9g\t%s\n", double(p.latitude),
-                                         double(p.longitude), LyTimeZone::fromLocation(p.latitude, p.longitude));
+                                         double(p.longitude), zone);
         file.write(line, length);
     }
     return file.commit();

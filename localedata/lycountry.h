@@ -97,6 +97,7 @@ public:
 
 private:
     friend class LyCountrySubdivision;
+    friend class LyLocation;
     explicit LyCountry(quint16 key);
     QStringList timeZoneIdStrings() const;
 

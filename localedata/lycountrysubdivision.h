@@ -75,6 +75,7 @@ public:
 
 private:
     friend class LyCountry;
+    friend class LyLocation;
     explicit LyCountrySubdivision(quint32 key);
     QStringList timeZoneIdStrings() const;
 

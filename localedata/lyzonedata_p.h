@@ -47,6 +47,26 @@ extern const quint32 spatialPropertyCount;
 extern const unsigned char spatialIndex[];
 extern const quint32 spatialIndexCount;
 
+// The precise layer over the cells that a border crosses (generated/lylocationdata.cpp;
+// record layout in tools/zonegen/precise.py):
+// u16 zone name offset per zone number.
+extern const unsigned char preciseZones[];
+extern const quint32 preciseZoneCount;
+// u32 country key << 16 | subdivision part (0: neither) per admin-1 value number.
+extern const unsigned char preciseAdminValues[];
+extern const quint32 preciseAdminValueCount;
+// {u16 zone number or 0xFFFF, u16 admin-1 value number}: the defaults a record names.
+extern const unsigned char preciseDefaults[];
+extern const quint32 preciseDefaultCount;
+// Per cell with a record, in Z order: a varint step from the previous cell code (from
+// -1; 7 bits a byte, low first, top bit set when more follow). The records follow each
+// other without gaps, each as long as its counts make it.
+extern const unsigned char preciseCells[];
+extern const quint32 preciseCellsSize;
+extern const quint32 preciseCellCount;
+extern const unsigned char preciseRecords[];
+extern const quint32 preciseRecordsSize;
+
 } // namespace LyZoneData
 
 #endif // LYZONEDATA_P_H

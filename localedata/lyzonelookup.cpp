@@ -6,6 +6,7 @@
 #include "lyzonelookup_p.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -183,11 +184,13 @@ inline quint64 propertyValue(quint32 index)
     return quint64(readU32(record)) | (quint64(readU16(record + 4)) << 32);
 }
 
-quint64 spatialValue(float latitude, float longitude)
+// The Z-order code of the grid cell at a coordinate, and its row and column; false
+// outside the grid (and for a NaN).
+inline bool cellAt(float latitude, float longitude, quint32 *row, quint32 *column, quint32 *cell)
 {
     // Negated so that a NaN, which fails every comparison, is turned away too.
     if (!(latitude >= minLatitude && latitude < maxLatitude) || !(longitude >= minLongitude && longitude < maxLongitude))
-        return noDataValue();
+        return false;
 
     // Single precision on purpose: the generator placed the cells with the same
     // arithmetic. Just below the upper bounds the sum rounds up to the full span, so the
@@ -195,12 +198,16 @@ quint64 spatialValue(float latitude, float longitude)
     // the first one, where the unused bit 11 would put it.
     const float y = (latitude - minLatitude) / (maxLatitude - minLatitude);
     const float x = (longitude - minLongitude) / (maxLongitude - minLongitude);
-    const quint32 row = qMin(quint32(y * gridSize), lastCell);
-    const quint32 column = qMin(quint32(x * gridSize), lastCell);
+    *row = qMin(quint32(y * gridSize), lastCell);
+    *column = qMin(quint32(x * gridSize), lastCell);
     // Z-order: row bits in the odd positions, column bits in the even ones.
-    const quint32 cell = (spreadBits(row) << 1) | spreadBits(column);
+    *cell = (spreadBits(*row) << 1) | spreadBits(*column);
+    return true;
+}
 
-    const quint32 entry = runBlocks().entry[cell >> blockShift];
+// The grid's value of a cell, from the entry of its block of runs.
+quint64 cellValueIn(quint32 entry, quint32 cell)
+{
     if (entry & wholeBlock)
         return (entry & beforeFirstRun) ? noDataValue() : propertyValue(entry & propertyIndexMask);
 
@@ -221,11 +228,303 @@ quint64 spatialValue(float latitude, float longitude)
     }
     return propertyValue(propertyIndexAt(indexRecord(record)));
 }
+
+quint64 cellValue(quint32 cell)
+{
+    return cellValueIn(runBlocks().entry[cell >> blockShift], cell);
+}
+
+quint64 spatialValue(float latitude, float longitude)
+{
+    quint32 row;
+    quint32 column;
+    quint32 cell;
+    return cellAt(latitude, longitude, &row, &column, &cell) ? cellValue(cell) : noDataValue();
+}
+
+/*
+    The precise layer (lyzonedata_p.h, layout in tools/zonegen/precise.py): cells that a
+    border crosses have a record of polygons clipped to the cell, in coordinates of 0 to
+    255 across the cell. Which cells have one is a bitmap by cell code; on first use a
+    rank per 64 cells and the offset of each record are worked out from it and from the
+    record sizes, so that finding a record costs a population count and two loads.
+*/
+constexpr quint32 noPreciseZone = 0xFFFF;
+constexpr int vertexScale = 257; // 0..255 to 0..65535, the units of a point in the cell
+
+// A polygon's edges come in runs of this many, each with its y range.
+constexpr quint32 edgesPerRun = 16;
+constexpr qsizetype recordHeaderSize = 4; // u16 defaults, u8 zone polygons, u8 admin-1 polygons
+
+// The polygon at p: its value and vertex count, and where its run ranges, its vertices
+// and the next polygon start; false when it does not fit before end.
+struct PolygonView {
+    quint32 value;
+    quint32 count;
+    quint32 runs;
+    const uchar *ranges;
+    const uchar *vertices;
+    const uchar *next;
+};
+
+inline bool readPolygon(const uchar *p, const uchar *end, PolygonView *polygon)
+{
+    if (end - p < 3)
+        return false;
+    polygon->value = readU16(p);
+    quint32 count = p[2];
+    p += 3;
+    if (count == 255) {
+        if (end - p < 2)
+            return false;
+        count = readU16(p);
+        p += 2;
+    }
+    const quint32 runs = count > 1 ? (count - 1 + edgesPerRun - 1) / edgesPerRun : 0;
+    if (end - p < 2 * qsizetype(runs) + 2 * qsizetype(count))
+        return false;
+    polygon->count = count;
+    polygon->runs = runs;
+    polygon->ranges = p;
+    polygon->vertices = p + 2 * runs;
+    polygon->next = p + 2 * runs + 2 * count;
+    return true;
+}
+
+// The end of the record at p, or null when it does not fit before end.
+const uchar *recordEnd(const uchar *p, const uchar *end)
+{
+    if (end - p < recordHeaderSize)
+        return nullptr;
+    const quint32 polygons = quint32(p[2]) + p[3];
+    p += recordHeaderSize;
+    for (quint32 i = 0; i < polygons; ++i) {
+        PolygonView polygon;
+        if (!readPolygon(p, end, &polygon))
+            return nullptr;
+        p = polygon.next;
+    }
+    return p;
+}
+
+/*
+    The index LyLocation reads, built on first use from the cell index and the records:
+    per block of 64 cells (the grid's blocks of runs are the same 8 x 8 cells) the grid's
+    entry, or, for a block that holds cells with a record, a mark that sends the look-up
+    to the block's word: a 64-bit mask of those cells, the number of the first of their
+    records, and the grid's entry again. A record's offset is then one load away. The
+    block entries are as small as the grid's own, so that look-ups in cells without a
+    record touch no more memory than the grid's; the words (1 MB) and offsets are read
+    only in blocks that hold records.
+*/
+constexpr quint32 preciseBlock = 0xFFFFFFFF; // never a grid entry: whole and before the first run carry no index
+
+struct PreciseWord {
+    quint64 bits;
+    quint32 firstRecord;
+    quint32 gridEntry;
+};
+static_assert(blockShift == 6, "a word covers one block of runs");
+
+struct LocationIndex {
+    quint32 blockEntry[blockCount];
+    PreciseWord word[blockCount] = {};
+    QList<quint32> offset; // of each record, and the end of the last one
+    quint32 cells = 0;
+
+    LocationIndex()
+    {
+        const uchar *p = LyZoneData::preciseCells;
+        const uchar *end = p + LyZoneData::preciseCellsSize;
+        const uchar *records = LyZoneData::preciseRecords;
+        const uchar *recordsEnd = records + LyZoneData::preciseRecordsSize;
+        const uchar *record = records;
+        qint64 code = -1;
+        offset.reserve(qsizetype(LyZoneData::preciseCellCount) + 1);
+        // An index that does not decode or runs past the 22-bit cell codes, or a record
+        // that runs past the table, is taken no further than the last cell that fits;
+        // later cells answer from the grid.
+        while (p < end && cells < LyZoneData::preciseCellCount) {
+            quint32 step;
+            if (!readVarint(&p, end, &step) || step == 0)
+                break;
+            code += step;
+            const uchar *next = recordEnd(record, recordsEnd);
+            if (code > qint64(cellCodeMask) || !next)
+                break;
+            offset.append(quint32(record - records));
+            record = next;
+            word[code >> blockShift].bits |= quint64(1) << (code & 63);
+            ++cells;
+        }
+        offset.append(quint32(record - records));
+        quint32 total = 0;
+        const RunBlocks &blocks = runBlocks();
+        for (quint32 w = 0; w < blockCount; ++w) {
+            word[w].firstRecord = total;
+            word[w].gridEntry = blocks.entry[w];
+            blockEntry[w] = word[w].bits ? preciseBlock : blocks.entry[w];
+            total += quint32(qPopulationCount(word[w].bits));
+        }
+    }
+
+    // The record of the cell, or null; *gridEntry is set for a cell without one.
+    const uchar *recordOf(quint32 cell, quint32 *gridEntry) const
+    {
+        const quint32 entry = blockEntry[cell >> blockShift];
+        if (entry != preciseBlock) {
+            *gridEntry = entry;
+            return nullptr;
+        }
+        const PreciseWord &w = word[cell >> blockShift];
+        if (!((w.bits >> (cell & 63)) & 1)) {
+            *gridEntry = w.gridEntry;
+            return nullptr;
+        }
+        const quint32 i = w.firstRecord + quint32(qPopulationCount(w.bits & ((quint64(1) << (cell & 63)) - 1)));
+        return LyZoneData::preciseRecords + offset[i];
+    }
+
+    static bool readVarint(const uchar **p, const uchar *end, quint32 *value)
+    {
+        quint32 v = 0;
+        for (int shift = 0; shift < 32 && *p < end; shift += 7) {
+            const uchar byte = *(*p)++;
+            v |= quint32(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) {
+                *value = v;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+const LocationIndex &locationIndex()
+{
+    static const LocationIndex index;
+    return index;
+}
+
+// Even-odd rule over the polygon's closed vertex list: a horizontal ray from the point
+// to the east crosses its edges an odd number of times when the point is inside. Runs
+// whose y range the ray misses are skipped whole.
+bool polygonHolds(const uchar *ranges, quint32 runs, const uchar *vertex, quint32 count, qint64 qx, qint64 qy)
+{
+    bool inside = false;
+    for (quint32 r = 0; r < runs; ++r) {
+        if (qy < ranges[2 * r] * vertexScale || qy >= ranges[2 * r + 1] * vertexScale)
+            continue; // every edge of the run lies wholly above or below the ray
+        const quint32 first = r * edgesPerRun;
+        const quint32 last = qMin(first + edgesPerRun, count - 1);
+        qint64 px = qint64(vertex[2 * first]) * vertexScale;
+        qint64 py = qint64(vertex[2 * first + 1]) * vertexScale;
+        for (quint32 k = first + 1; k <= last; ++k) {
+            const qint64 x = qint64(vertex[2 * k]) * vertexScale;
+            const qint64 y = qint64(vertex[2 * k + 1]) * vertexScale;
+            if ((py > qy) != (y > qy)) {
+                // Whether the edge passes east of the point, without a division.
+                const qint64 lhs = (qx - px) * (y - py);
+                const qint64 rhs = (x - px) * (qy - py);
+                if ((lhs < rhs) == (y > py))
+                    inside = !inside;
+            }
+            px = x;
+            py = y;
+        }
+    }
+    return inside;
+}
+
+// The zone number and the admin-1 value number found in a record (that it fits in the
+// table was checked when the index was built). Polygons: u16 value, the vertex count (u8, or 255
+// and a u16), a u8 y range per run of edges, then the vertices, u8 x, y each.
+void preciseRecordValue(const uchar *record, const uchar *end, qint64 qx, qint64 qy, quint32 *zone, quint32 *admin)
+{
+    const quint32 defaults = readU16(record);
+    if (defaults < LyZoneData::preciseDefaultCount) {
+        *zone = readU16(LyZoneData::preciseDefaults + qsizetype(defaults) * 4);
+        *admin = readU16(LyZoneData::preciseDefaults + qsizetype(defaults) * 4 + 2);
+    } else {
+        *zone = noPreciseZone;
+        *admin = 0;
+    }
+    const quint32 polygons[2] = {record[2], record[3]};
+    quint32 *found[2] = {zone, admin};
+    const uchar *p = record + recordHeaderSize;
+    for (int layer = 0; layer < 2; ++layer) {
+        bool held = false;
+        for (quint32 i = 0; i < polygons[layer]; ++i) {
+            PolygonView polygon;
+            if (!readPolygon(p, end, &polygon))
+                return;
+            // The first polygon that holds the point wins; the rest are only stepped over.
+            if (!held && polygon.runs && polygonHolds(polygon.ranges, polygon.runs, polygon.vertices, polygon.count, qx, qy)) {
+                *found[layer] = polygon.value;
+                held = true;
+                if (layer == 1)
+                    return; // nothing follows the last layer
+            }
+            p = polygon.next;
+        }
+    }
+}
+
+quint64 preciseValue(double latitude, double longitude)
+{
+    quint32 row;
+    quint32 column;
+    quint32 cell;
+    if (!cellAt(float(latitude), float(longitude), &row, &column, &cell))
+        return noDataValue();
+    quint32 gridEntry = 0;
+    const uchar *record = locationIndex().recordOf(cell, &gridEntry);
+    if (!record)
+        return cellValueIn(gridEntry, cell);
+
+    // The point in units of 1/65536 of the cell, from the coordinate as given (the
+    // cell itself was found in single precision, as the grid finds it).
+    constexpr double cellWidth = double(maxLongitude - minLongitude) / gridSize;
+    constexpr double cellHeight = double(maxLatitude - minLatitude) / gridSize;
+    const double fx = (longitude - (double(minLongitude) + column * cellWidth)) / cellWidth;
+    const double fy = (latitude - (double(minLatitude) + row * cellHeight)) / cellHeight;
+    const qint64 qx = qBound(qint64(0), qint64(fx * 65536.0), qint64(65535));
+    const qint64 qy = qBound(qint64(0), qint64(fy * 65536.0), qint64(65535));
+
+    quint32 zone;
+    quint32 admin;
+    preciseRecordValue(record, LyZoneData::preciseRecords + LyZoneData::preciseRecordsSize, qx, qy, &zone, &admin);
+
+    // Each layer answers from its own source here: where the zone boundaries and the
+    // admin-1 boundaries draw a border apart, a point between the two lines gets the
+    // zone of one side and the country of the other, each right by its own data.
+    const quint64 zoneOffset = zone != noPreciseZone && zone < LyZoneData::preciseZoneCount
+        ? readU16(LyZoneData::preciseZones + qsizetype(zone) * 2)
+        : LyZoneData::noZoneOffset;
+    const quint64 value = admin < LyZoneData::preciseAdminValueCount
+        ? readU32(LyZoneData::preciseAdminValues + qsizetype(admin) * 4)
+        : 0;
+    return zoneOffset | ((value & 0xFFFF) << 16) | ((value >> 16) << 32);
+}
 } // namespace
 
 quint64 LyZoneLookup::valueAt(float latitude, float longitude)
 {
     return spatialValue(latitude, longitude);
+}
+
+quint64 LyZoneLookup::locate(double latitude, double longitude)
+{
+    return preciseValue(latitude, longitude);
+}
+
+bool LyZoneLookup::hasPreciseRecord(float latitude, float longitude)
+{
+    quint32 row;
+    quint32 column;
+    quint32 cell;
+    quint32 gridEntry;
+    return cellAt(latitude, longitude, &row, &column, &cell) && locationIndex().recordOf(cell, &gridEntry);
 }
 
 quint32 LyZoneLookup::propertyCount()

@@ -28,6 +28,14 @@ namespace LyZoneLookup
 // longitude [-180, 180), for NaN, and before the first indexed cell.
 LYI18NLOCALEDATA_AUTOTEST_EXPORT quint64 valueAt(float latitude, float longitude);
 
+// The value LyLocation answers at the coordinate, in the same layout: the grid's, or
+// the precise layer's in a cell that has a record there. The cell is found in single
+// precision, as the grid finds it; the point in the cell in double precision.
+LYI18NLOCALEDATA_AUTOTEST_EXPORT quint64 locate(double latitude, double longitude);
+// Whether the cell at the coordinate has a record in the precise layer; where it has
+// none, locate() answers the grid's value.
+LYI18NLOCALEDATA_AUTOTEST_EXPORT bool hasPreciseRecord(float latitude, float longitude);
+
 // The spatial property table, for checks over the whole data set.
 LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 propertyCount();
 // The no-data value for an index at or past propertyCount().

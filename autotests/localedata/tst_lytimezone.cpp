@@ -133,6 +133,27 @@ void tst_LyTimeZone::fromLocation_data()
     // Pacific west of the date line).
     ROW("latitude just below 80", std::nextafter(80.0f, 0.0f), -40, "America/Nuuk", "GL", "");
     ROW("longitude just below 180", -9, std::nextafter(180.0f, 0.0f), "Pacific/Funafuti", "TV", "");
+
+    // Faults of the boundary data, mended by the generator.
+    // The source codes the city of Moscow and Moscow Oblast with each other's codes.
+    ROW("Kremlin is the city", 55.752, 37.617, "Europe/Moscow", "RU", "RU-MOW");
+    ROW("Zelenograd side of the oblast", 56.3, 37.0, "Europe/Moscow", "RU", "RU-MOS");
+    // Asia/Urumqi lies on top of Asia/Shanghai; the answer used to switch at the
+    // source's tile edges (78.75, 84.375, 90 degrees east). Either side of each edge:
+    ROW("Xinjiang west of 78.75E", 39.47, 75.99, "Asia/Urumqi", "CN", "CN-XJ");
+    ROW("Xinjiang east of 78.75E", 37.11, 79.93, "Asia/Urumqi", "CN", "CN-XJ");
+    ROW("Xinjiang west of 84.375E", 41.73, 82.9, "Asia/Urumqi", "CN", "CN-XJ");
+    ROW("Xinjiang east of 84.375E", 41.73, 86.15, "Asia/Urumqi", "CN", "CN-XJ");
+    ROW("Xinjiang east of 90E", 42.95, 93.5, "Asia/Urumqi", "CN", "CN-XJ");
+    // Kosovo is no country iso-codes lists: no country, not Serbia's.
+    ROW("Pristina", 42.66, 21.16, "Europe/Belgrade", "", "");
+    ROW("Prizren", 42.21, 20.74, "Europe/Belgrade", "", "");
+    // Codes older than iso-codes 4.15 in the source, reconciled by name.
+    ROW("Warsaw", 52.23, 21.01, "Europe/Warsaw", "PL", "PL-14");
+    ROW("Krakow", 50.06, 19.94, "Europe/Warsaw", "PL", "PL-12");
+    ROW("Brno", 49.2, 16.61, "Europe/Prague", "CZ", "CZ-64");
+    ROW("Ostrava", 49.83, 18.29, "Europe/Prague", "CZ", "CZ-80");
+    ROW("Prilep", 41.35, 21.55, "Europe/Skopje", "MK", "MK-508");
 #undef ROW
 }
 

@@ -23,6 +23,24 @@ if(TARGET LyI18nLocaleData)
     lyi18n_add_tool_test(locate_one_number
         ARGS locate 52.52
         EXPECT "^locate: expected a latitude and a longitude\n$")
+    # The default answer is LyLocation's; --grid gives the coarse grid's. In Kosovo,
+    # which iso-codes lists under no country, both answer no country.
+    lyi18n_add_tool_test(locate_kosovo
+        ARGS locate 42.66 21.16
+        EXPECT "^Time zone: +Europe/Belgrade\nCountry: +\\(none\\)\nSubdivision: +\\(none\\)\n$")
+    lyi18n_add_tool_test(locate_kosovo_grid
+        ARGS locate --grid 42.66 21.16
+        EXPECT "^Time zone: +Europe/Belgrade\nCountry: +\\(none\\)\nSubdivision: +\\(none\\)\n$")
+    # Tijuana lies in a grid cell that the border crosses: the grid knows nothing there.
+    lyi18n_add_tool_test(locate_tijuana
+        ARGS locate 32.5149 -117.0382
+        EXPECT "^Time zone: +America/Tijuana\nCountry: +MX  Mexico\nSubdivision: +MX-BCN  Baja California\n$")
+    lyi18n_add_tool_test(locate_tijuana_grid
+        ARGS locate 32.5149 -117.0382 --grid
+        EXPECT "^Time zone: +\\(none\\)\nCountry: +\\(none\\)\nSubdivision: +\\(none\\)\n$")
+    lyi18n_add_tool_test(locate_grid_berlin
+        ARGS locate 52.52 13.405 --grid
+        EXPECT "^Time zone: +Europe/Berlin\nCountry: +DE  Germany\nSubdivision: +DE-BE  Berlin\n$")
     lyi18n_add_tool_test(country_zones
         ARGS country AU
         EXPECT "\n  Time zones: +Australia/Sydney, Australia/Broken_Hill, Australia/Lord_Howe, ")

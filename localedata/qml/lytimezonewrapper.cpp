@@ -18,3 +18,9 @@ QJSValue LyTimeZoneWrapper::country(const QString &tzId) const
 {
     return LyLocaleDataQml::toJSValue(LyTimeZone::country(tzId.toUtf8().constData()));
 }
+
+LyLocation LyTimeZoneWrapper::locate(double latitude, double longitude) const
+{
+    // Double precision on purpose: the precise look-up uses the coordinate as given.
+    return LyLocation::fromCoordinate(latitude, longitude);
+}

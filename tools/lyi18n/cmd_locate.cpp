@@ -5,6 +5,7 @@
 #include <LyCountry>
 #include <LyCountrySubdivision>
 #include <LyLocalizedString>
+#include <LyLocation>
 #include <LyTimeZone>
 
 #include <QJsonDocument>
@@ -58,6 +59,10 @@ int run(const QStringList &arguments)
     parser.addOption(Tool::languagesOption);
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the answer as JSON."));
     parser.addOption(jsonOption);
+    const QCommandLineOption gridOption(QStringLiteral("grid"),
+                                        QStringLiteral("Answer from the coarse grid alone, as LyTimeZone::fromLocation, "
+                                                       "LyCountry::fromLocation and LyCountrySubdivision::fromLocation do."));
+    parser.addOption(gridOption);
     parser.addPositionalArgument(QStringLiteral("latitude"), QStringLiteral("Degrees north, -60 to 80."));
     parser.addPositionalArgument(QStringLiteral("longitude"), QStringLiteral("Degrees east, -180 to 180."));
     QStringList valueOptions;
@@ -82,9 +87,19 @@ int run(const QStringList &arguments)
     if (!languages.isEmpty())
         LyLocalizedString::setLanguages(languages);
 
-    const QString zone = QString::fromUtf8(LyTimeZone::fromLocation(float(latitude), float(longitude)));
-    const LyCountry country = LyCountry::fromLocation(float(latitude), float(longitude));
-    const LyCountrySubdivision subdivision = LyCountrySubdivision::fromLocation(float(latitude), float(longitude));
+    QString zone;
+    LyCountry country;
+    LyCountrySubdivision subdivision;
+    if (parser.isSet(gridOption)) {
+        zone = QString::fromUtf8(LyTimeZone::fromLocation(float(latitude), float(longitude)));
+        country = LyCountry::fromLocation(float(latitude), float(longitude));
+        subdivision = LyCountrySubdivision::fromLocation(float(latitude), float(longitude));
+    } else {
+        const LyLocation location = LyLocation::fromCoordinate(latitude, longitude);
+        zone = QString::fromUtf8(location.timeZoneId());
+        country = location.country();
+        subdivision = location.subdivision();
+    }
 
     if (parser.isSet(jsonOption)) {
         const QJsonObject object{

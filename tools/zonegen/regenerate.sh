@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates localedata/generated/lyzonedata.cpp and ACCURACY.md from the pinned
+# Regenerates localedata/generated/lyzonedata.cpp, lylocationdata.cpp and ACCURACY.md from the pinned
 # boundary data. Needs Node.js 20 with npm, Debian's gdal-bin, python3-gdal,
 # python3-numpy, python3-shapely and iso-codes, and the Qt 6 Core development files.
 # Intermediate data goes to $ZONEGEN_CACHE (default: ~/.cache/lyi18n-zonegen).

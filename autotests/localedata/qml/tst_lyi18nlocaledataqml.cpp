@@ -256,6 +256,15 @@ void tst_LyI18nLocaleDataQml::evaluate_data()
     ROW("open sea", "TimeZone.fromLocation(30, -40)", R"("")");
     ROW("country of a zone", "TimeZone.country('Europe/Berlin')", "country DE");
     ROW("zone of several countries", "TimeZone.country('Asia/Bangkok') === undefined", "true");
+    ROW("locate", "(function(l) { return [l.timeZoneId, l.country.alpha2, l.subdivision.code]; })(TimeZone.locate(-31.95, 141.45))",
+        R"(["Australia/Broken_Hill","AU","AU-NSW"])");
+    ROW("locate Kosovo", "(function(l) { return [l.timeZoneId, l.country.alpha2, l.subdivision.code]; })(TimeZone.locate(42.66, 21.16))",
+        R"(["Europe/Belgrade","",""])");
+    ROW("locate open sea", "TimeZone.locate(30, -40).timeZoneId", R"("")");
+    // Finer than the grid, which answers Italy at the Vatican and no zone in Tijuana.
+    ROW("locate Vatican", "(function(l) { return [l.timeZoneId, l.country.alpha2]; })(TimeZone.locate(41.9022, 12.4539))",
+        R"(["Europe/Vatican","VA"])");
+    ROW("locate Tijuana", "TimeZone.locate(32.5149, -117.0382).timeZoneId", R"("America/Tijuana")");
 }
 
 void tst_LyI18nLocaleDataQml::evaluate()

@@ -1,0 +1,65 @@
+#include "lylocation.h"
+#include "lyzonelookup_p.h"
+
+// The location at a coordinate, from the compiled-in spatial tables: one look-up
+// gives all three answers. The country and the subdivision come from the same
+// admin-1 feature, so a subdivision always belongs to the country; the zone comes from
+// the zone boundaries, which near a border may draw it a little apart.
+
+namespace
+{
+// The empty name of the zone table, so that every location without a zone holds the
+// same pointer and locations compare by pointer.
+const char *noZone()
+{
+    return LyZoneLookup::zoneName(LyZoneLookup::noZoneOffset());
+}
+}
+
+LyLocation::LyLocation()
+    : m_zone(noZone())
+{
+}
+
+LyLocation::LyLocation(const char *zone, LyCountry country, LyCountrySubdivision subdivision)
+    : m_zone(zone ? zone : noZone())
+    , m_country(country)
+    , m_subdivision(subdivision)
+{
+}
+
+LyLocation LyLocation::fromCoordinate(double latitude, double longitude)
+{
+    const quint64 value = LyZoneLookup::locate(latitude, longitude);
+    const quint16 countryKey = quint16(value >> 32);
+    const quint32 subdivisionKey = quint32(value >> 16);
+    const char *zone = LyZoneLookup::zoneName(quint16(value));
+    return LyLocation(zone, LyCountry(countryKey),
+                      (subdivisionKey & 0xFFFF) ? LyCountrySubdivision(subdivisionKey) : LyCountrySubdivision());
+}
+
+const char *LyLocation::timeZoneId() const
+{
+    return m_zone;
+}
+
+LyCountry LyLocation::country() const
+{
+    return m_country;
+}
+
+LyCountrySubdivision LyLocation::subdivision() const
+{
+    return m_subdivision;
+}
+
+bool LyLocation::operator==(const LyLocation &other) const
+{
+    // Zone names occur once in the name table, so comparing pointers compares names.
+    return m_zone == other.m_zone && m_country == other.m_country && m_subdivision == other.m_subdivision;
+}
+
+QString LyLocation::timeZoneIdString() const
+{
+    return QString::fromUtf8(m_zone);
+}
