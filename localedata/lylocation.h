@@ -3,6 +3,11 @@
 
 #include "lyi18nlocaledata_export.h"
 
+/*!
+    \file lylocation.h
+    The LyLocation value: zone, country and subdivision at a coordinate, right near borders.
+*/
+
 #include "lycountry.h"
 #include "lycountrysubdivision.h"
 

@@ -59,7 +59,9 @@ echo "== Countries and subdivisions from the iso-codes data, in French"
 
 echo
 echo "== The zone, country and subdivision at a coordinate"
-for point in "52.52 13.405" "-31.95 141.45" "30 -40"; do
+for point in "52.52 13.405" "-31.95 141.45" "30 -40" "32.5149 -117.0382"; do
     echo "-- $point"
     "$tool" locate $point --lang de
 done
+echo "-- 32.5149 -117.0382, Tijuana, 2 km from the border: the coarse grid alone (--grid)"
+"$tool" locate 32.5149 -117.0382 --lang de --grid
