@@ -9,6 +9,7 @@
 // without notice, or even be removed.
 //
 
+#include "lyannotatedmutex_p.h"
 #include "lyi18nlocaledata_export.h"
 
 #include <QLatin1String>
@@ -157,7 +158,7 @@ private:
         std::atomic<const uchar *> data{nullptr};
         qint64 size = 0;
         // Serialises first loads: two threads must not both rebuild and map.
-        QMutex loadLock;
+        LyAnnotatedMutex loadLock;
         // Set when a load found no usable cache and could not build one: it is not
         // tried again, so a broken data set costs one rebuild and one warning per
         // process, not one per lookup. Guarded by loadLock.

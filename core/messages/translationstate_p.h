@@ -9,6 +9,7 @@
 // without notice, or even be removed.
 //
 
+#include "lyannotatedmutex_p.h"
 #include "lylocalizedstring_p.h"
 
 #include <QHash>
@@ -59,7 +60,7 @@ public:
     bool scriptingLoadAttempted = false;
     ScriptingEngine *scriptingEngine = nullptr;
     QHash<QString, LyuitRenderer *> markupFormatters;
-    QRecursiveMutex lock;
+    LyAnnotatedRecursiveMutex lock;
 
 private:
     // The catalog asked for last: most conversions in a row use the same pair.
