@@ -229,8 +229,6 @@ quint16 appendName(QByteArray &strings, const QString &name)
     return offset;
 }
 
-// Writes the cache through a temporary file renamed into place, so no process ever
-// maps a half-written file and a mapped older file stays intact.
 // Why a save file did not open. For an existing file that cannot be written its own
 // text names no cause ("Existing file ... is not writable"); the system knows it (a
 // read-only file system, a denied permission).
@@ -244,6 +242,8 @@ QString openFailureText(const QSaveFile &file, const QString &cachePath)
     return file.errorString();
 }
 
+// Writes the cache through a temporary file renamed into place, so no process ever
+// maps a half-written file and a mapped older file stays intact.
 // A JSON file dated in the future (a clock set back, an archive unpacked as it was)
 // would leave every fresh cache older than it: rebuilt by every process and never
 // used. The new cache therefore carries the JSON's time when that is later than now.
