@@ -54,8 +54,12 @@ echo "== lyi18n_stress: ${seconds} s"
 status=0
 # Bounded even when a report or a crash leaves the process hanging: the threads run
 # for the given time, the single-threaded answers and the reports take the rest.
-timeout --signal=KILL $((seconds * 2 + 300)) \
+limit=$((seconds * 2 + 120))
+timeout --signal=KILL "$limit" \
     "$build_dir/autotests/stress/lyi18n_stress" --seconds "$seconds" "${skip[@]}" > "$log" 2>&1 || status=$?
+if [ "$status" -eq 137 ]; then
+    echo "   killed after $limit s: it hung (after a crash, ThreadSanitizer's handler can hang)"
+fi
 
 reports=$(grep -c '^WARNING: ThreadSanitizer:' "$log" || true)
 grep -E '^(MISMATCH|  expected|  actual|[0-9]+ conversions|not changing)|^==[0-9]+==ERROR' "$log" | sed 's/^/   /' || true
