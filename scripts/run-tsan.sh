@@ -55,7 +55,13 @@ status=0
 # Bounded even when a report or a crash leaves the process hanging: the threads run
 # for the given time, the single-threaded answers and the reports take the rest.
 limit=$((seconds * 2 + 120))
-timeout --signal=KILL "$limit" \
+# Without address-space randomisation: on kernels with many random mmap bits the
+# runtime of clang 14 stops with "unexpected memory mapping".
+no_aslr=()
+if command -v setarch > /dev/null && setarch "$(uname -m)" -R true 2> /dev/null; then
+    no_aslr=(setarch "$(uname -m)" -R)
+fi
+timeout --signal=KILL "$limit" "${no_aslr[@]}" \
     "$build_dir/autotests/stress/lyi18n_stress" --seconds "$seconds" "${skip[@]}" > "$log" 2>&1 || status=$?
 if [ "$status" -eq 137 ]; then
     echo "   killed after $limit s: it hung (after a crash, ThreadSanitizer's handler can hang)"
