@@ -14,7 +14,14 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -30,6 +37,13 @@ const char subdivisionJsonOpenFailure[] = "Unable to open iso_3166-2.json";
 const char countryWriteFailure[] = "Failed to write ISO 3166-1 cache:";
 const char subdivisionWriteFailure[] = "Failed to write ISO 3166-2 cache:";
 const char stringAreaTooLarge[] = "String area too large for 16-bit name offsets, cache not written:";
+const char countryJsonParseFailure[] = "Unable to parse iso_3166-1.json";
+const char subdivisionJsonParseFailure[] = "Unable to parse iso_3166-2.json";
+const char countryJsonNoRecords[] = "No ISO 3166-1 records in iso_3166-1.json";
+const char subdivisionJsonNoRecords[] = "No ISO 3166-2 records in iso_3166-2.json";
+const char cacheDirectoryFailure[] = "Unable to create the ISO cache directory";
+const char notInDataDirectories[] = "No such file or directory in the data directories";
+const char jsonSubdirectory[] = "iso-codes/json/";
 
 constexpr qint64 headerSize = 8; // magic + count
 
@@ -108,11 +122,102 @@ void appendU32(QByteArray &out, quint32 value)
     out.append(reinterpret_cast<const char *>(bytes), 4);
 }
 
-// The array under `key` of the document's top-level object; empty when the file does
-// not parse or has no such array (the cache then has no records and fails validation).
-QJsonArray readJsonArray(QFile &file, QLatin1String key)
+// The texts of one of the two caches, so that both builders share their steps.
+struct CacheTexts {
+    const QString &jsonName;
+    const char *jsonOpenFailure;
+    const char *jsonParseFailure;
+    const char *jsonNoRecords;
+    QLatin1String arrayKey;
+};
+
+const CacheTexts countryTexts = {countryJsonName, countryJsonOpenFailure, countryJsonParseFailure,
+                                 countryJsonNoRecords, QLatin1String("3166-1")};
+const CacheTexts subdivisionTexts = {subdivisionJsonName, subdivisionJsonOpenFailure, subdivisionJsonParseFailure,
+                                     subdivisionJsonNoRecords, QLatin1String("3166-2")};
+
+QString systemErrorText(int error)
 {
-    return QJsonDocument::fromJson(file.readAll()).object().value(key).toArray();
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+// Opens the JSON file; an empty path means the data directories hold no iso-codes
+// directory at all, which is said as such rather than as an empty file name.
+bool openJson(QFile &json, const QString &jsonPath, const CacheTexts &texts)
+{
+    if (jsonPath.isEmpty()) {
+        qCWarning(LYLOCALEDATA_LOG) << texts.jsonOpenFailure << QLatin1String(jsonSubdirectory) + texts.jsonName
+                                    << QLatin1String(notInDataDirectories)
+                                           + QLatin1Char(' ')
+                                           + QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)
+                                                 .join(QLatin1String(", "));
+        return false;
+    }
+    json.setFileName(jsonPath);
+    if (!json.open(QIODevice::ReadOnly)) {
+        qCWarning(LYLOCALEDATA_LOG) << texts.jsonOpenFailure << jsonPath << json.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The array under the cache's key of the document's top-level object. A file that
+// does not parse (cut short, empty, not JSON) is reported with the parser's offset and
+// answers false, so that it never replaces a good cache.
+bool readJsonArray(QFile &json, const CacheTexts &texts, QJsonArray &entries)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCWarning(LYLOCALEDATA_LOG) << texts.jsonParseFailure << json.fileName() << error.errorString()
+                                    << "at offset" << error.offset;
+        return false;
+    }
+    entries = document.object().value(texts.arrayKey).toArray();
+    return true;
+}
+
+void reportNoRecords(const QFile &json, const CacheTexts &texts)
+{
+    qCWarning(LYLOCALEDATA_LOG) << texts.jsonNoRecords << json.fileName();
+}
+
+// Creates the cache directory with its missing parents. QDir::mkpath answers only
+// yes or no, and the next step's error (the save file's "No such file or directory")
+// would name the wrong cause, so the system's own error is kept.
+bool makeCacheDirectory(const QString &dir)
+{
+#ifdef Q_OS_UNIX
+    const auto make = [](auto &self, QByteArray path) -> int {
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        struct stat status;
+        if (::stat(path.constData(), &status) == 0)
+            return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+        if (errno != ENOENT)
+            return errno;
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash > 0) {
+            if (const int error = self(self, path.left(slash)))
+                return error;
+        }
+        if (::mkdir(path.constData(), 0777) == 0)
+            return 0;
+        const int error = errno;
+        // Another process may have made it in the meantime.
+        return error == EEXIST && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) ? 0 : error;
+    };
+    if (const int error = make(make, QFile::encodeName(dir))) {
+        qCWarning(LYLOCALEDATA_LOG) << cacheDirectoryFailure << dir << systemErrorText(error);
+        return false;
+    }
+    return true;
+#else
+    if (QDir().mkpath(dir))
+        return true;
+    qCWarning(LYLOCALEDATA_LOG) << cacheDirectoryFailure << dir;
+    return false;
+#endif
 }
 
 // Appends a name and its terminator; answers the 16-bit offset it was stored at.
@@ -124,28 +229,57 @@ quint16 appendName(QByteArray &strings, const QString &name)
     return offset;
 }
 
+// Why a save file did not open. For an existing file that cannot be written its own
+// text names no cause ("Existing file ... is not writable"); the system knows it (a
+// read-only file system, a denied permission).
+QString openFailureText(const QSaveFile &file, const QString &cachePath)
+{
+#ifdef Q_OS_UNIX
+    const QString target = QFileInfo::exists(cachePath) ? cachePath : QFileInfo(cachePath).path();
+    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return systemErrorText(errno);
+#endif
+    return file.errorString();
+}
+
 // Writes the cache through a temporary file renamed into place, so no process ever
 // maps a half-written file and a mapped older file stays intact.
 // A JSON file dated in the future (a clock set back, an archive unpacked as it was)
 // would leave every fresh cache older than it: rebuilt by every process and never
 // used. The new cache therefore carries the JSON's time when that is later than now.
-void writeCache(const QString &cachePath, const QByteArray &bytes, const char *failureMessage,
-                const QString &jsonPath)
+//
+// A short write (a full disk, a file size limit) sets no error on the file: the
+// engine answers the bytes it got, and a commit would link the truncated file under
+// the final name. The write is therefore unbuffered and its count checked, and the
+// system's error of the failing call is reported.
+Iso3166Cache::BuildResult writeCache(const QString &cachePath, const QByteArray &bytes,
+                                     const char *failureMessage, const QString &jsonPath)
 {
+    if (!makeCacheDirectory(QFileInfo(cachePath).path()))
+        return Iso3166Cache::BuildResult::WriteFailed;
     QSaveFile file(cachePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(LYLOCALEDATA_LOG) << failureMessage << file.errorString() << file.fileName();
-        return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qCWarning(LYLOCALEDATA_LOG) << failureMessage << openFailureText(file, cachePath) << cachePath;
+        return Iso3166Cache::BuildResult::WriteFailed;
     }
-    file.write(bytes);
+    errno = 0;
+    const qint64 count = file.write(bytes);
+    if (count != bytes.size()) {
+        const int error = errno;
+        file.cancelWriting();
+        qCWarning(LYLOCALEDATA_LOG) << failureMessage << (error ? systemErrorText(error) : file.errorString())
+                                    << cachePath;
+        return Iso3166Cache::BuildResult::WriteFailed;
+    }
     if (!file.commit()) {
-        qCWarning(LYLOCALEDATA_LOG) << failureMessage << file.errorString() << file.fileName();
-        return;
+        qCWarning(LYLOCALEDATA_LOG) << failureMessage << file.errorString() << cachePath;
+        return Iso3166Cache::BuildResult::WriteFailed;
     }
     const QDateTime jsonTime = QFileInfo(jsonPath).lastModified();
     QFile written(cachePath);
     if (jsonTime > QFileInfo(cachePath).lastModified() && written.open(QIODevice::ReadWrite))
         written.setFileTime(jsonTime, QFileDevice::FileModificationTime);
+    return Iso3166Cache::BuildResult::Written;
 }
 
 bool stringAreaFits(const QByteArray &strings, const QString &cachePath)
@@ -248,7 +382,7 @@ QString Iso3166Cache::jsonDirectory()
 #else
     if (LyPackagedAssets::hasPackage() && LyPackagedAssets::exists(packaged))
         return LyPackagedAssets::filePath(packaged);
-    QString dir = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("iso-codes/json/"),
+    QString dir = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(jsonSubdirectory),
                                          QStandardPaths::LocateDirectory);
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir.append(QLatin1Char('/'));
@@ -360,13 +494,31 @@ void Iso3166Cache::ensureLoaded(Mapping &mapping, const QString &cacheName, cons
     QMutexLocker locker(&mapping.loadLock);
     if (mapping.data.load(std::memory_order_relaxed))
         return;
+    if (mapping.loadFailed)
+        return;
     if (mapFile(mapping, openCacheFile(cacheName, jsonFileName), validate))
         return;
-    const QString dir = cacheDirectory();
-    QDir().mkpath(dir);
+    const QString cachePath = cacheDirectory() + cacheName;
     const QString jsonDir = jsonDirectory();
-    build(jsonDir.isEmpty() ? QString() : jsonDir + jsonFileName, dir + cacheName);
-    mapFile(mapping, openCacheFile(cacheName, jsonFileName), validate);
+    switch (build(jsonDir.isEmpty() ? QString() : jsonDir + jsonFileName, cachePath)) {
+    case BuildResult::Written:
+        if (mapFile(mapping, openCacheFile(cacheName, jsonFileName), validate))
+            return;
+        break;
+    case BuildResult::JsonUnusable:
+    case BuildResult::WriteFailed: {
+        // The data set is there but could not be turned into a new cache: the cache
+        // built from its previous version, still in place, beats no data at all.
+        auto previous = std::make_unique<QFile>(cachePath);
+        if (previous->open(QIODevice::ReadOnly) && previous->size() >= headerSize
+            && mapFile(mapping, std::move(previous), validate))
+            return;
+        break;
+    }
+    case BuildResult::JsonUnreadable:
+        break;
+    }
+    mapping.loadFailed = true;
 }
 
 void Iso3166Cache::ensureCountryCacheLoaded()
@@ -382,15 +534,15 @@ void Iso3166Cache::ensureSubdivisionCacheLoaded()
 
 // ---- building -----------------------------------------------------------------------
 
-void Iso3166Cache::buildCountryCache(const QString &jsonPath, const QString &cachePath)
+Iso3166Cache::BuildResult Iso3166Cache::buildCountryCache(const QString &jsonPath, const QString &cachePath)
 {
     qCDebug(LYLOCALEDATA_LOG) << countryRebuildMessage;
-    QFile json(jsonPath);
-    if (!json.open(QIODevice::ReadOnly)) {
-        qCWarning(LYLOCALEDATA_LOG) << countryJsonOpenFailure << jsonPath << json.errorString();
-        return;
-    }
-    const QJsonArray entries = readJsonArray(json, QLatin1String("3166-1"));
+    QFile json;
+    if (!openJson(json, jsonPath, countryTexts))
+        return BuildResult::JsonUnreadable;
+    QJsonArray entries;
+    if (!readJsonArray(json, countryTexts, entries))
+        return BuildResult::JsonUnusable;
 
     struct Alpha2Record {
         quint16 key;
@@ -412,8 +564,12 @@ void Iso3166Cache::buildCountryCache(const QString &jsonPath, const QString &cac
         alpha2Records.push_back({key, appendName(strings, entry.value(QLatin1String("name")).toString())});
         alpha3Records.push_back({encodeAlpha3(entry.value(QLatin1String("alpha_3")).toString()), key});
     }
+    if (alpha2Records.empty()) {
+        reportNoRecords(json, countryTexts);
+        return BuildResult::JsonUnusable;
+    }
     if (!stringAreaFits(strings, cachePath))
-        return;
+        return BuildResult::JsonUnusable;
     // Stable, so that the same JSON always gives the same bytes.
     std::stable_sort(alpha2Records.begin(), alpha2Records.end(),
                      [](const Alpha2Record &a, const Alpha2Record &b) { return a.key < b.key; });
@@ -433,18 +589,22 @@ void Iso3166Cache::buildCountryCache(const QString &jsonPath, const QString &cac
         appendU16(bytes, record.alpha2);
     }
     bytes.append(strings);
-    writeCache(cachePath, bytes, countryWriteFailure, jsonPath);
+    return writeCache(cachePath, bytes, countryWriteFailure, jsonPath);
 }
 
-void Iso3166Cache::buildSubdivisionCache(const QString &jsonPath, const QString &cachePath)
+Iso3166Cache::BuildResult Iso3166Cache::buildSubdivisionCache(const QString &jsonPath, const QString &cachePath)
 {
     qCDebug(LYLOCALEDATA_LOG) << subdivisionRebuildMessage;
-    QFile json(jsonPath);
-    if (!json.open(QIODevice::ReadOnly)) {
-        qCWarning(LYLOCALEDATA_LOG) << subdivisionJsonOpenFailure << jsonPath << json.errorString();
-        return;
+    QFile json;
+    if (!openJson(json, jsonPath, subdivisionTexts))
+        return BuildResult::JsonUnreadable;
+    QJsonArray entries;
+    if (!readJsonArray(json, subdivisionTexts, entries))
+        return BuildResult::JsonUnusable;
+    if (entries.isEmpty()) {
+        reportNoRecords(json, subdivisionTexts);
+        return BuildResult::JsonUnusable;
     }
-    const QJsonArray entries = readJsonArray(json, QLatin1String("3166-2"));
 
     struct Record {
         quint32 key;
@@ -462,7 +622,7 @@ void Iso3166Cache::buildSubdivisionCache(const QString &jsonPath, const QString 
             parents.push_back({key, parent});
     }
     if (!stringAreaFits(strings, cachePath))
-        return;
+        return BuildResult::JsonUnusable;
     const auto byKey = [](const Record &a, const Record &b) { return a.key < b.key; };
     std::stable_sort(subdivisions.begin(), subdivisions.end(), byKey);
     std::stable_sort(parents.begin(), parents.end(), byKey);
@@ -481,7 +641,7 @@ void Iso3166Cache::buildSubdivisionCache(const QString &jsonPath, const QString 
         appendU16(bytes, record.value);
     }
     bytes.append(strings);
-    writeCache(cachePath, bytes, subdivisionWriteFailure, jsonPath);
+    return writeCache(cachePath, bytes, subdivisionWriteFailure, jsonPath);
 }
 
 // ---- accessors ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // without notice, or even be removed.
 //
 
+#include "lyannotatedmutex_p.h"
 #include "lyi18nlocaledata_export.h"
 
 #include <QLatin1String>
@@ -135,10 +136,18 @@ public:
     static QString cacheDirectory();
     static QString resourcePath(const QString &cacheName);
 
+    // How a rebuild ended. Only a build that read usable data replaces the cache file.
+    enum class BuildResult {
+        Written,        // a new cache is in place
+        JsonUnreadable, // the JSON file could not be opened
+        JsonUnusable,   // it did not parse or held no records; the old cache is untouched
+        WriteFailed,    // the new cache could not be written; the old one is untouched
+    };
+
     // The steps of a load, open for the tests.
     static std::unique_ptr<QFile> openCacheFile(const QString &cacheName, const QString &jsonFileName);
-    static void buildCountryCache(const QString &jsonPath, const QString &cachePath);
-    static void buildSubdivisionCache(const QString &jsonPath, const QString &cachePath);
+    static BuildResult buildCountryCache(const QString &jsonPath, const QString &cachePath);
+    static BuildResult buildSubdivisionCache(const QString &jsonPath, const QString &cachePath);
     static bool isValidCountryCache(const uchar *data, qint64 size);
     static bool isValidSubdivisionCache(const uchar *data, qint64 size);
 
@@ -149,11 +158,15 @@ private:
         std::atomic<const uchar *> data{nullptr};
         qint64 size = 0;
         // Serialises first loads: two threads must not both rebuild and map.
-        QMutex loadLock;
+        LyAnnotatedMutex loadLock;
+        // Set when a load found no usable cache and could not build one: it is not
+        // tried again, so a broken data set costs one rebuild and one warning per
+        // process, not one per lookup. Guarded by loadLock.
+        bool loadFailed = false;
     };
 
     using Validator = bool (*)(const uchar *, qint64);
-    using Builder = void (*)(const QString &, const QString &);
+    using Builder = BuildResult (*)(const QString &, const QString &);
     static void ensureLoaded(Mapping &mapping, const QString &cacheName, const QString &jsonFileName,
                              Validator validate, Builder build);
     static bool mapFile(Mapping &mapping, std::unique_ptr<QFile> file, Validator validate);

@@ -18,10 +18,16 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 // The cache is driven through private instances so that one process can watch many
 // first loads; the library itself only ever uses Iso3166Cache::instance(). Every test
@@ -148,6 +154,48 @@ int runChild()
     return 0;
 }
 
+// Rebuilds the subdivision cache with its writes stopped by the kernel: on a full
+// file system, past the process's file size limit, or on a read-only file system.
+// The mounts live in a mount namespace of this process alone.
+int runCutShortChild(const char *limit)
+{
+    const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+    const QString cacheDir = Iso3166Cache::cacheDirectory();
+    if (std::strcmp(limit, "rlimit") == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            return std::printf("setrlimit: %s\n", std::strerror(errno)), 1;
+    } else {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::printf("skip: no mount namespace: %s\n", std::strerror(errno)), 0;
+        // Save what is there (the old cache) and put it back onto the new file system.
+        const QByteArray old = readFile(cacheDir + QLatin1String("iso_3166-2"));
+        if (mount("lyi18n-test", cacheHome.constData(), "tmpfs", 0, "size=4k") != 0)
+            return std::printf("skip: cannot mount tmpfs: %s\n", std::strerror(errno)), 0;
+        if (!writeFile(cacheDir + QLatin1String("iso_3166-2"), old)
+            || !setModified(cacheDir + QLatin1String("iso_3166-2"), QDateTime::currentDateTime().addDays(-1)))
+            return std::printf("cannot restore the old cache\n"), 1;
+        if (std::strcmp(limit, "read-only") == 0
+            && mount(nullptr, cacheHome.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::printf("remount: %s\n", std::strerror(errno)), 1;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("oru.i18n.localeData.debug=true"));
+    LogCapture log;
+    Iso3166Cache cache;
+    for (int i = 0; i < 3; ++i)
+        cache.ensureSubdivisionCacheLoaded();
+    QStringList lines = log.texts(category);
+    lines.append(QStringLiteral("rebuilds=%1 subdivisions=%2").arg(rebuilds(log, Subdivisions)).arg(cache.subdivisionCount()));
+    // Only the old cache, whole: no truncated file under its name, no temporary left.
+    const QStringList files = QDir(cacheDir).entryList(QDir::Files | QDir::Hidden);
+    lines.append(QStringLiteral("files=%1 bytes=%2")
+                     .arg(files.join(QLatin1Char(',')))
+                     .arg(QFileInfo(cacheDir + QLatin1String("iso_3166-2")).size()));
+    std::printf("%s\n", lines.join(QLatin1Char('\n')).toUtf8().constData());
+    return 0;
+}
+
 // The value classes on the fixture data, in a process of their own because they use
 // the process-wide cache.
 int runValuesChild()
@@ -188,6 +236,8 @@ private Q_SLOTS:
     void jsonCannotBeOpened();
     void cacheCannotBeWritten_data();
     void cacheCannotBeWritten();
+    void cacheWriteCutShort_data();
+    void cacheWriteCutShort();
     void stringAreaLimit_data();
     void stringAreaLimit();
 
@@ -206,7 +256,7 @@ private:
     QString jsonPath(int kind) const { return m_jsonDir + jsonName(kind); }
     QString cachePath(int kind) const { return m_cacheDir + cacheName(kind); }
     void writeFixtures();
-    QString runChildProcess(const char *mode = "--child");
+    QString runChildProcess(const char *mode = "--child", const QStringList &arguments = {});
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_jsonDir;
@@ -236,10 +286,10 @@ void tst_LyIsoCodeCache::writeFixtures()
     QVERIFY(writeFile(jsonPath(Subdivisions), subdivisionJson));
 }
 
-QString tst_LyIsoCodeCache::runChildProcess(const char *mode)
+QString tst_LyIsoCodeCache::runChildProcess(const char *mode, const QStringList &arguments)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(mode)} + arguments);
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         return QStringLiteral("child failed: ") + QString::fromLocal8Bit(child.readAllStandardError());
     return QString::fromLatin1(child.readAllStandardOutput()).trimmed();
@@ -438,78 +488,111 @@ void tst_LyIsoCodeCache::unusableJson_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("warning"); // %1 stands for the JSON path
 
-    const QByteArray emptyCountries = QByteArray::fromHex("0131594c00000000");
-    const QByteArray emptySubdivisions = QByteArray::fromHex("0132594c0000000000000000");
-    QTest::newRow("3166-1 not JSON") << int(Countries) << QByteArray("{\"3166-1\": [") << emptyCountries;
-    QTest::newRow("3166-1 empty file") << int(Countries) << QByteArray() << emptyCountries;
-    QTest::newRow("3166-1 no array") << int(Countries) << QByteArray("{\"3166-1\": {}}") << emptyCountries;
+    const QString countryParse = QStringLiteral("Unable to parse iso_3166-1.json \"%1\" ");
+    const QString subdivisionParse = QStringLiteral("Unable to parse iso_3166-2.json \"%1\" ");
+    const QString noCountries = QStringLiteral("No ISO 3166-1 records in iso_3166-1.json \"%1\"");
+    const QString noSubdivisions = QStringLiteral("No ISO 3166-2 records in iso_3166-2.json \"%1\"");
+    // does not parse
+    QTest::newRow("3166-1 cut short") << int(Countries) << QByteArray(countryJson).left(70)
+                                      << countryParse + QStringLiteral("\"unterminated array\" at offset 70");
+    QTest::newRow("3166-1 open array") << int(Countries) << QByteArray("{\"3166-1\": [")
+                                       << countryParse + QStringLiteral("\"unterminated array\" at offset 12");
+    QTest::newRow("3166-1 empty file") << int(Countries) << QByteArray()
+                                       << countryParse + QStringLiteral("\"illegal value\" at offset 0");
+    QTest::newRow("3166-2 garbage") << int(Subdivisions) << QByteArray("nonsense")
+                                    << subdivisionParse + QStringLiteral("\"illegal value\" at offset 1");
+    QTest::newRow("3166-2 cut short") << int(Subdivisions) << QByteArray(subdivisionJson).left(120)
+                                      << subdivisionParse + QStringLiteral("\"unterminated string\" at offset 121");
+    // parses, but to no records
+    QTest::newRow("3166-1 no array") << int(Countries) << QByteArray("{\"3166-1\": {}}") << noCountries;
     QTest::newRow("3166-1 other key") << int(Countries) << QByteArray("{\"3166-2\": [{\"alpha_2\": \"DE\"}]}")
-                                      << emptyCountries;
-    QTest::newRow("3166-1 top-level array") << int(Countries) << QByteArray("[{\"alpha_2\": \"DE\"}]")
-                                            << emptyCountries;
+                                      << noCountries;
+    QTest::newRow("3166-1 top-level array") << int(Countries) << QByteArray("[{\"alpha_2\": \"DE\"}]") << noCountries;
     QTest::newRow("3166-1 only odd elements")
-        << int(Countries) << QByteArray("{\"3166-1\": [1, \"DE\", null, {\"alpha_2\": \"D\"}]}") << emptyCountries;
-    QTest::newRow("3166-2 not JSON") << int(Subdivisions) << QByteArray("nonsense") << emptySubdivisions;
-    QTest::newRow("3166-2 empty array") << int(Subdivisions) << QByteArray("{\"3166-2\": []}") << emptySubdivisions;
+        << int(Countries) << QByteArray("{\"3166-1\": [1, \"DE\", null, {\"alpha_2\": \"D\"}]}") << noCountries;
+    QTest::newRow("3166-2 empty array") << int(Subdivisions) << QByteArray("{\"3166-2\": []}") << noSubdivisions;
 }
 
 void tst_LyIsoCodeCache::unusableJson()
 {
     QFETCH(int, kind);
     QFETCH(QByteArray, json);
-    QFETCH(QByteArray, written);
+    QFETCH(QString, warning);
     QVERIFY(writeFile(jsonPath(kind), json));
+    const QStringList expected{warning.arg(jsonPath(kind))};
 
+    {
+        // No cache yet: nothing is written, nothing mapped, and the many lookups of a
+        // process cost one rebuild and one warning.
+        LogCapture log;
+        Iso3166Cache cache;
+        for (int i = 0; i < 3; ++i)
+            load(cache, kind);
+        QCOMPARE(log.texts(category), expected);
+        QCOMPARE(rebuilds(log, kind), 1);
+        QVERIFY(!QFileInfo::exists(cachePath(kind)));
+        QCOMPARE(recordCount(cache, kind), 0u);
+        QCOMPARE(cache.alpha2Table(), nullptr);
+        QCOMPARE(cache.subdivisionTable(), nullptr);
+        QCOMPARE(cache.parentCount(), 0u);
+        QCOMPARE(cache.countryName(0), nullptr);
+        QCOMPARE(cache.subdivisionName(0), nullptr);
+    }
+
+    // A good cache from the data's previous version stays as it is and still answers.
+    const QByteArray good = kind == Countries ? countryCache : subdivisionCache;
+    QVERIFY(writeFile(cachePath(kind), good));
+    QVERIFY(setModified(cachePath(kind), modified(jsonPath(kind)).addSecs(-60)));
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
+    load(cache, kind);
+    QCOMPARE(log.texts(category), expected);
     QCOMPARE(rebuilds(log, kind), 1);
-    QCOMPARE(log.texts(category), QStringList()); // no warning
-    QCOMPARE(readFile(cachePath(kind)).toHex(), written.toHex());
-    // Without records the file fails validation, so nothing is mapped.
-    QCOMPARE(recordCount(cache, kind), 0u);
-    QCOMPARE(cache.alpha2Table(), nullptr);
-    QCOMPARE(cache.subdivisionTable(), nullptr);
-    QCOMPARE(cache.parentCount(), 0u);
-    QCOMPARE(cache.countryName(0), nullptr);
-    QCOMPARE(cache.subdivisionName(0), nullptr);
+    QCOMPARE(readFile(cachePath(kind)).toHex(), good.toHex());
+    QCOMPARE(recordCount(cache, kind), kind == Countries ? 4u : 5u);
 }
 
 void tst_LyIsoCodeCache::jsonCannotBeOpened_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("asDirectory");
-    QTest::newRow("3166-1 path is a directory") << int(Countries) << true;
-    QTest::newRow("3166-2 path is a directory") << int(Subdivisions) << true;
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("3166-1 path is a directory") << int(Countries) << QStringLiteral("directory");
+    QTest::newRow("3166-2 path is a directory") << int(Subdivisions) << QStringLiteral("directory");
     // The test program bundles no 3166-2 cache, so a missing file reaches the builder.
-    QTest::newRow("3166-2 file missing") << int(Subdivisions) << false;
+    QTest::newRow("3166-2 file missing") << int(Subdivisions) << QStringLiteral("missing");
+    QTest::newRow("3166-2 no iso-codes directory") << int(Subdivisions) << QStringLiteral("no directory");
 }
 
 void tst_LyIsoCodeCache::jsonCannotBeOpened()
 {
     QFETCH(int, kind);
-    QFETCH(bool, asDirectory);
-    QVERIFY(QDir().mkpath(asDirectory ? jsonPath(kind) : m_jsonDir));
-    QFile probe(jsonPath(kind));
-    QVERIFY(!probe.open(QIODevice::ReadOnly));
-    const QString expected = QStringLiteral("Unable to open %1.json \"%2\" \"%3\"")
-                                 .arg(cacheName(kind), jsonPath(kind), probe.errorString());
+    QFETCH(QString, situation);
+    QString expected;
+    if (situation == QLatin1String("no directory")) {
+        // The message names where the file was looked for, not an empty file name.
+        QVERIFY(QDir().mkpath(m_root->path() + QLatin1String("/data")));
+        expected = QStringLiteral("Unable to open iso_3166-2.json \"iso-codes/json/iso_3166-2.json\" "
+                                  "\"No such file or directory in the data directories %1/home-data, %1/data\"")
+                       .arg(m_root->path());
+    } else {
+        QVERIFY(QDir().mkpath(situation == QLatin1String("directory") ? jsonPath(kind) : m_jsonDir));
+        expected = QStringLiteral("Unable to open %1.json \"%2\" \"%3\"")
+                       .arg(cacheName(kind), jsonPath(kind),
+                            situation == QLatin1String("directory") ? QStringLiteral("file to open is a directory")
+                                                                    : QStringLiteral("No such file or directory"));
+    }
 
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
+    load(cache, kind);
     QCOMPARE(log.texts(category), QStringList{expected});
+    QCOMPARE(rebuilds(log, kind), 1);
     QCOMPARE(recordCount(cache, kind), 0u);
     QVERIFY(!QFile::exists(cachePath(kind)));
-    // The cache directory is created before the builder runs.
-    QVERIFY(QFileInfo(m_cacheDir).isDir());
-
-    // Still unmapped: the next lookup goes through the whole sequence again.
-    load(cache, kind);
-    QCOMPARE(log.texts(category), QStringList({expected, expected}));
-    QCOMPARE(rebuilds(log, kind), 2);
 }
 
 void tst_LyIsoCodeCache::cacheCannotBeWritten_data()
@@ -531,14 +614,48 @@ void tst_LyIsoCodeCache::cacheCannotBeWritten()
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
-    const QStringList warnings = log.texts(category);
-    QCOMPARE(warnings.size(), 1);
-    const QRegularExpression pattern(QStringLiteral("^Failed to write ISO %1 cache: \".+\" \"%2\"$")
-                                         .arg(kind == Countries ? QStringLiteral("3166-1") : QStringLiteral("3166-2"),
-                                              QRegularExpression::escape(cachePath(kind))));
-    QVERIFY2(pattern.match(warnings.first()).hasMatch(), qPrintable(warnings.first()));
+    load(cache, kind);
+    QCOMPARE(log.texts(category),
+             QStringList{QStringLiteral("Unable to create the ISO cache directory \"%1\" \"Not a directory\"")
+                             .arg(blocker + QLatin1String("/iso-codes"))});
+    QCOMPARE(rebuilds(log, kind), 1);
     QCOMPARE(recordCount(cache, kind), 0u);
     QCOMPARE(readFile(blocker), QByteArray("in the way"));
+}
+
+void tst_LyIsoCodeCache::cacheWriteCutShort_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("error");
+    // A tiny file system of its own, in a mount namespace of the child's own, so that
+    // nothing outlives the test; skipped where mounting is not permitted.
+    QTest::newRow("full disk") << QStringLiteral("tmpfs") << QStringLiteral("No space left on device");
+    // The process's file size limit stops root as well; the kernel cuts the write short.
+    QTest::newRow("file size limit") << QStringLiteral("rlimit") << QStringLiteral("File too large");
+    QTest::newRow("read-only file system") << QStringLiteral("read-only") << QStringLiteral("Read-only file system");
+}
+
+void tst_LyIsoCodeCache::cacheWriteCutShort()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, error);
+    // Enough subdivisions for a cache of more than one 4 KiB page.
+    QByteArray entries;
+    for (int i = 1; i <= 400; ++i)
+        entries += QByteArray(i > 1 ? "," : "") + "{\"code\": \"DE-" + QByteArray::number(i) + "\", \"name\": \"Subdivision "
+            + QByteArray::number(i) + "\"}";
+    QVERIFY(writeFile(jsonPath(Subdivisions), "{\"3166-2\": [" + entries + "]}"));
+    // The cache of the data's previous version, which the failed rebuild must keep.
+    QVERIFY(writeFile(cachePath(Subdivisions), subdivisionCache));
+    QVERIFY(setModified(cachePath(Subdivisions), modified(jsonPath(Subdivisions)).addSecs(-60)));
+
+    const QString answer = runChildProcess("--child-cut-short", {limit});
+    if (answer.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(answer));
+    QCOMPARE(answer.split(QLatin1Char('\n')),
+             QStringList({QStringLiteral("Failed to write ISO 3166-2 cache: \"%1\" \"%2\"").arg(error, cachePath(Subdivisions)),
+                          QStringLiteral("rebuilds=1 subdivisions=5"),
+                          QStringLiteral("files=iso_3166-2 bytes=%1").arg(subdivisionCache.size())}));
 }
 
 void tst_LyIsoCodeCache::stringAreaLimit_data()
@@ -859,6 +976,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
         return runChild();
+    if (argc > 2 && std::strcmp(argv[1], "--child-cut-short") == 0)
+        return runCutShortChild(argv[2]);
     if (argc > 1 && std::strcmp(argv[1], "--child-values") == 0)
         return runValuesChild();
     tst_LyIsoCodeCache test;

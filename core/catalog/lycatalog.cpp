@@ -1,5 +1,6 @@
 #include "lycatalog.h"
 
+#include "lyannotatedmutex_p.h"
 #include "lycatalogregistry_p.h"
 #include "lyi18n_global_p.h"
 #include "lymovalidator_p.h"
@@ -47,7 +48,7 @@ QString relativeCatalogPath(const QByteArray &domain, const QString &language)
 // and the LANGUAGE bookkeeping shared by all lookups.
 struct CatalogRegistry {
     QHash<QByteArray, QString> customLocaleDirs;
-    QMutex catalogLock;
+    LyAnnotatedMutex catalogLock;
     QByteArray lastBoundLanguage;
     // Handed to putenv once and never freed: the environment entry is this buffer.
     char *languageVariableBuffer = nullptr;

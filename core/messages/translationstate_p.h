@@ -9,6 +9,7 @@
 // without notice, or even be removed.
 //
 
+#include "lyannotatedmutex_p.h"
 #include "lyi18n_global_p.h"
 #include "lyuit.h"
 
@@ -63,7 +64,7 @@ public:
     bool scriptingLoadAttempted = false;
     ScriptingEngine *scriptingEngine = nullptr;
     QHash<QString, LyuitRenderer *> markupFormatters;
-    QRecursiveMutex lock;
+    LyAnnotatedRecursiveMutex lock;
 
 private:
     // The catalog asked for last: most conversions in a row use the same pair.
