@@ -1,3 +1,7 @@
+// Resolution of LyLocalizedString: toString() and the conversion it runs (catalog walk,
+// script fence, arguments, placeholders, markup, scripting). It is a subsystem of its
+// own, so it lives in this file beside the message value in lylocalizedstring.cpp.
+
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
