@@ -13,7 +13,6 @@
 
 namespace
 {
-using MessageData = LyLocalizedStringPrivate::MessageData;
 
 // The language points into the language list or the state, both of which outlive the
 // conversion: no reference count to change on every conversion.
@@ -101,7 +100,7 @@ QString countryCode(const QStringList &languages)
 // it is converted with, and the language whose catalog answered.
 struct Conversion {
     TranslationState &state;
-    const MessageData &message;
+    const LyLocalizedStringPrivate &message;
     const QByteArray &domain;
     const QStringList &languages;
     Lyuit::VisualFormat format;
@@ -123,12 +122,12 @@ struct FencedTranslation {
     QString scripted;
 };
 
-QString convertMessage(const MessageData &message, const QByteArray &domain, const QStringList &languages,
+QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray &domain, const QStringList &languages,
                        Lyuit::VisualFormat format, bool asArgument);
 
 // Warns about a message that cannot be converted as it is; false for an empty one, which
 // converts to a null string.
-bool checkConvertible(const MessageData &message)
+bool checkConvertible(const LyLocalizedStringPrivate &message)
 {
     if (message.text.isEmpty()) {
         qCWarning(LYI18N_LOG) << "Trying to convert empty LyLocalizedString to QString.";
@@ -147,7 +146,7 @@ bool checkConvertible(const MessageData &message)
 FencedTranslation splitAtFence(const Conversion &conversion, QString &&text, qsizetype fence)
 {
     TranslationState &state = conversion.state;
-    const MessageData &message = conversion.message;
+    const LyLocalizedStringPrivate &message = conversion.message;
     FencedTranslation result;
     if (fence > 0) {
         result.ordinary = text.left(fence);
@@ -172,7 +171,7 @@ FencedTranslation splitAtFence(const Conversion &conversion, QString &&text, qsi
 // the arguments of a markup-aware message.
 ResolvedArguments resolveArguments(const Conversion &conversion)
 {
-    const MessageData &message = conversion.message;
+    const LyLocalizedStringPrivate &message = conversion.message;
     ResolvedArguments result;
     if (!message.markupAware && message.nestedMessages.isEmpty()) {
         // Nothing to convert or escape: the stored arguments are the resolved ones.
@@ -186,7 +185,7 @@ ResolvedArguments resolveArguments(const Conversion &conversion)
     for (int i = 0; i < argumentCount; ++i) {
         const auto nested = message.nestedMessages.constFind(i);
         if (nested != message.nestedMessages.constEnd()) {
-            const MessageData &nestedMessage = LyLocalizedStringPrivate::data(*nested);
+            const LyLocalizedStringPrivate &nestedMessage = LyLocalizedStringPrivate::data(*nested);
             QString text =
                 convertMessage(nestedMessage, nestedMessage.domain, conversion.languages, conversion.format, true);
             result.values.append(QVariant(text));
@@ -231,7 +230,7 @@ void runScripting(const Conversion &conversion, const QString &scripted, const R
         runPostCalls(state, context, text);
 }
 
-QString convertMessage(const MessageData &message, const QByteArray &domain, const QStringList &languages,
+QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray &domain, const QStringList &languages,
                        Lyuit::VisualFormat format, bool asArgument)
 {
     TranslationState &state = *TranslationState::instance();
@@ -287,10 +286,4 @@ QString LyLocalizedString::toString(const QStringList &languages) const
 QString LyLocalizedString::toString(Lyuit::VisualFormat format) const
 {
     return convertMessage(*d, d->domain, d->languages, format, false);
-}
-
-QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &languages,
-                                   Lyuit::VisualFormat format, bool asArgument) const
-{
-    return convertMessage(*d, domain, languages, format, asArgument);
 }

@@ -13,7 +13,6 @@
 
 namespace
 {
-using MessageData = LyLocalizedStringPrivate::MessageData;
 
 const QString &transcriptPluginName()
 {
@@ -229,7 +228,7 @@ bool ScriptParser::readArgument(qsizetype start, int depth, qsizetype &pos, QVar
 // ordinary translation, marks the result as a fallback.
 void ScriptParser::evaluate(qsizetype start, const QList<QVariant> &arguments, Interpolation &result) const
 {
-    const MessageData &message = m_context.message;
+    const LyLocalizedStringPrivate &message = m_context.message;
     QString error;
     bool fallback = false;
     result.text = m_state.scriptingEngine->evaluate(
@@ -391,7 +390,7 @@ bool checkScriptedSyntax(const QString &scripted)
 {
     TranslationState &state = *TranslationState::instance();
     QMutexLocker locker(&state.lock);
-    const MessageData message;
+    const LyLocalizedStringPrivate message;
     const QString none;
     const QStringList noArguments;
     const QList<QVariant> noValues;

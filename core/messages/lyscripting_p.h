@@ -41,7 +41,7 @@ LYI18N_AUTOTEST_EXPORT void queueScriptModule(TranslationState &state, const QBy
     resolved for this conversion (texts and values).
 */
 struct ScriptContext {
-    const LyLocalizedStringPrivate::MessageData &message;
+    const LyLocalizedStringPrivate &message;
     const QString &language;
     const QString &country;
     const QStringList &resolvedArguments;
