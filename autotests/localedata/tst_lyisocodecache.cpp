@@ -29,6 +29,7 @@
 
 namespace
 {
+const char category[] = "oru.i18n.localeData";
 const QString countryRebuilt = QStringLiteral("Rebuilding ISO 3166-1 cache");
 const QString subdivisionRebuilt = QStringLiteral("Rebuilding ISO 3166-2 cache");
 
@@ -79,6 +80,19 @@ QString jsonName(int kind)
     return cacheName(kind) + QLatin1String(".json");
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool setModified(const QString &path, const QDateTime &time)
 {
     QFile file(path);
@@ -105,8 +119,7 @@ quint32 recordCount(const Iso3166Cache &cache, int kind)
 
 int rebuilds(const LogCapture &log, int kind)
 {
-    return int(log.texts(LyTest::localeDataCategory, QtDebugMsg)
-                   .count(kind == Countries ? countryRebuilt : subdivisionRebuilt));
+    return int(log.texts(category, QtDebugMsg).count(kind == Countries ? countryRebuilt : subdivisionRebuilt));
 }
 
 // A copy in a buffer of exactly `size` bytes, so that AddressSanitizer sees any read
@@ -219,8 +232,8 @@ void tst_LyIsoCodeCache::init()
 
 void tst_LyIsoCodeCache::writeFixtures()
 {
-    QVERIFY(LyTest::writeFile(jsonPath(Countries), countryJson));
-    QVERIFY(LyTest::writeFile(jsonPath(Subdivisions), subdivisionJson));
+    QVERIFY(writeFile(jsonPath(Countries), countryJson));
+    QVERIFY(writeFile(jsonPath(Subdivisions), subdivisionJson));
 }
 
 QString tst_LyIsoCodeCache::runChildProcess(const char *mode)
@@ -366,10 +379,10 @@ void tst_LyIsoCodeCache::keyOrderIsTextOrder()
 
 void tst_LyIsoCodeCache::locations()
 {
-    QVERIFY(LyTest::writeFile(jsonPath(Countries), countryJson));
+    QVERIFY(writeFile(jsonPath(Countries), countryJson));
     // The first data directory that has the JSON wins.
     const QString later = m_root->path() + QLatin1String("/later");
-    QVERIFY(LyTest::writeFile(later + QLatin1String("/iso-codes/json/iso_3166-1.json"), countryJson));
+    QVERIFY(writeFile(later + QLatin1String("/iso-codes/json/iso_3166-1.json"), countryJson));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(m_root->path() + QLatin1String("/data:") + later));
     QCOMPARE(Iso3166Cache::jsonDirectory(), m_jsonDir);
     QCOMPARE(Iso3166Cache::cacheDirectory(), m_cacheDir);
@@ -398,8 +411,8 @@ void tst_LyIsoCodeCache::cacheFormat()
     load(cache, kind);
 
     QCOMPARE(rebuilds(log, kind), 1);
-    QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList());
-    QCOMPARE(LyTest::readFile(cachePath(kind)).toHex(), expected.toHex());
+    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(readFile(cachePath(kind)).toHex(), expected.toHex());
     // Only the final file is left: the temporary one was renamed into place.
     QCOMPARE(QDir(m_cacheDir).entryList(QDir::Files | QDir::Hidden), QStringList{cacheName(kind)});
 
@@ -447,14 +460,14 @@ void tst_LyIsoCodeCache::unusableJson()
     QFETCH(int, kind);
     QFETCH(QByteArray, json);
     QFETCH(QByteArray, written);
-    QVERIFY(LyTest::writeFile(jsonPath(kind), json));
+    QVERIFY(writeFile(jsonPath(kind), json));
 
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
     QCOMPARE(rebuilds(log, kind), 1);
-    QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList()); // no warning
-    QCOMPARE(LyTest::readFile(cachePath(kind)).toHex(), written.toHex());
+    QCOMPARE(log.texts(category), QStringList()); // no warning
+    QCOMPARE(readFile(cachePath(kind)).toHex(), written.toHex());
     // Without records the file fails validation, so nothing is mapped.
     QCOMPARE(recordCount(cache, kind), 0u);
     QCOMPARE(cache.alpha2Table(), nullptr);
@@ -487,7 +500,7 @@ void tst_LyIsoCodeCache::jsonCannotBeOpened()
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
-    QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList{expected});
+    QCOMPARE(log.texts(category), QStringList{expected});
     QCOMPARE(recordCount(cache, kind), 0u);
     QVERIFY(!QFile::exists(cachePath(kind)));
     // The cache directory is created before the builder runs.
@@ -495,7 +508,7 @@ void tst_LyIsoCodeCache::jsonCannotBeOpened()
 
     // Still unmapped: the next lookup goes through the whole sequence again.
     load(cache, kind);
-    QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList({expected, expected}));
+    QCOMPARE(log.texts(category), QStringList({expected, expected}));
     QCOMPARE(rebuilds(log, kind), 2);
 }
 
@@ -513,19 +526,19 @@ void tst_LyIsoCodeCache::cacheCannotBeWritten()
     // A file where the cache directory should be: neither it nor the cache can be
     // created (this works as root too, unlike permissions).
     const QString blocker = m_root->path() + QLatin1String("/cache/" LYI18N_REVERSE_DOMAIN);
-    QVERIFY(LyTest::writeFile(blocker, "in the way"));
+    QVERIFY(writeFile(blocker, "in the way"));
 
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
-    const QStringList warnings = log.texts(LyTest::localeDataCategory);
+    const QStringList warnings = log.texts(category);
     QCOMPARE(warnings.size(), 1);
     const QRegularExpression pattern(QStringLiteral("^Failed to write ISO %1 cache: \".+\" \"%2\"$")
                                          .arg(kind == Countries ? QStringLiteral("3166-1") : QStringLiteral("3166-2"),
                                               QRegularExpression::escape(cachePath(kind))));
     QVERIFY2(pattern.match(warnings.first()).hasMatch(), qPrintable(warnings.first()));
     QCOMPARE(recordCount(cache, kind), 0u);
-    QCOMPARE(LyTest::readFile(blocker), QByteArray("in the way"));
+    QCOMPARE(readFile(blocker), QByteArray("in the way"));
 }
 
 void tst_LyIsoCodeCache::stringAreaLimit_data()
@@ -557,18 +570,18 @@ void tst_LyIsoCodeCache::stringAreaLimit()
         ++index;
     }
     const QByteArray json = "{\"" + cacheName(kind).mid(4).toLatin1() + "\": [" + entries + "]}";
-    QVERIFY(LyTest::writeFile(jsonPath(kind), json));
+    QVERIFY(writeFile(jsonPath(kind), json));
 
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
     if (stringAreaSize <= 65536) {
-        QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList());
+        QCOMPARE(log.texts(category), QStringList());
         QCOMPARE(recordCount(cache, kind), quint32(index));
         const QByteArray last = QByteArray::number(index - 1).leftJustified(stringAreaSize - (index - 1) * 100 - 1, 'x');
         QCOMPARE(cache.subdivisionName(quint16((index - 1) * 100)), last.constData());
     } else {
-        QCOMPARE(log.texts(LyTest::localeDataCategory),
+        QCOMPARE(log.texts(category),
                  QStringList{QStringLiteral("String area too large for 16-bit name offsets, cache not written: "
                                             "\"%1\" %2")
                                  .arg(cachePath(kind))
@@ -643,19 +656,18 @@ void tst_LyIsoCodeCache::corruptedCache()
     // The same file in the cache directory, newer than the JSON: a bad one is
     // replaced by a fresh build, a good one is used as it is.
     writeFixtures();
-    QVERIFY(LyTest::writeFile(cachePath(kind), bytes));
+    QVERIFY(writeFile(cachePath(kind), bytes));
     QVERIFY(setModified(cachePath(kind), modified(jsonPath(kind)).addSecs(60)));
     LogCapture log;
     Iso3166Cache cache;
     load(cache, kind);
-    QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList());
+    QCOMPARE(log.texts(category), QStringList());
     if (valid) {
         QCOMPARE(rebuilds(log, kind), 0);
-        QCOMPARE(LyTest::readFile(cachePath(kind)), bytes);
+        QCOMPARE(readFile(cachePath(kind)), bytes);
     } else {
         QCOMPARE(rebuilds(log, kind), 1);
-        QCOMPARE(LyTest::readFile(cachePath(kind)).toHex(),
-                 (kind == Countries ? countryCache : subdivisionCache).toHex());
+        QCOMPARE(readFile(cachePath(kind)).toHex(), (kind == Countries ? countryCache : subdivisionCache).toHex());
         QCOMPARE(recordCount(cache, kind), kind == Countries ? 4u : 5u);
     }
 }
@@ -713,7 +725,7 @@ void tst_LyIsoCodeCache::mappedCacheOutlivesRebuild()
     // Another process rebuilds from changed data while this one has the file mapped.
     QByteArray changed(countryJson);
     changed.replace("France", "Frankreich");
-    QVERIFY(LyTest::writeFile(jsonPath(Countries), changed));
+    QVERIFY(writeFile(jsonPath(Countries), changed));
     QVERIFY(setModified(cachePath(Countries), modified(jsonPath(Countries)).addSecs(-60)));
     Iso3166Cache second;
     second.ensureCountryCacheLoaded();
@@ -738,8 +750,8 @@ void tst_LyIsoCodeCache::resourceFallback()
     LogCapture log;
     Iso3166Cache cache;
     cache.ensureCountryCacheLoaded();
-    QCOMPARE(log.texts(LyTest::localeDataCategory, QtDebugMsg), QStringList());
-    QCOMPARE(log.texts(LyTest::localeDataCategory), QStringList());
+    QCOMPARE(log.texts(category, QtDebugMsg), QStringList());
+    QCOMPARE(log.texts(category), QStringList());
     // The bundled file, with its single country RL, not the one in the cache directory.
     QCOMPARE(cache.countryCount(), 1u);
     QCOMPARE(Iso3166Cache::readU16(cache.alpha2Table()), quint16(0x524C));
@@ -772,7 +784,7 @@ void tst_LyIsoCodeCache::jsonFromPackage()
     // the packaged-asset layer as on Android; without the package the system's serves.
     writeFixtures();
     const QString package = m_root->path() + QLatin1String("/package");
-    QVERIFY(LyTest::writeFile(package + QLatin1String("/share/iso-codes/json/iso_3166-1.json"),
+    QVERIFY(writeFile(package + QLatin1String("/share/iso-codes/json/iso_3166-1.json"),
                       R"({"3166-1": [{"alpha_2": "PK", "alpha_3": "PKG", "name": "Packageland"}]})"));
     LyPackagedAssets::setHostPackage(package);
     {
