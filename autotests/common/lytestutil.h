@@ -1,11 +1,40 @@
 #ifndef LYTESTUTIL_H
 #define LYTESTUTIL_H
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QString>
 #include <QtGlobal>
+
+namespace LyTest
+{
+// The logging categories the libraries warn on, as LogCapture::texts() takes them.
+inline constexpr char coreCategory[] = "oru.i18n";
+inline constexpr char lyuitCategory[] = "oru.i18n.lyuit";
+inline constexpr char localeDataCategory[] = "oru.i18n.localeData";
+// What LogCapture records for a message logged without a category (qWarning()).
+inline constexpr char defaultCategory[] = "default";
+
+// The whole file, or an empty array when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes content to path, creating the directories above it; false when any step fails.
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+}
 
 // Collects the messages logged while it lives, so a test can compare category,
 // level and text exactly (QTest::ignoreMessage cannot see the category).

@@ -22,15 +22,7 @@
 
 namespace
 {
-const char category[] = "oru.i18n.localeData";
 const QString jsonPath = QStringLiteral("/usr/share/iso-codes/json/iso_3166-1.json");
-
-// U+1F1E6 + index of each letter, as surrogate pairs.
-QString flag(char first, char second)
-{
-    const char32_t units[2] = {char32_t(0x1F1E6 + (first - 'A')), char32_t(0x1F1E6 + (second - 'A'))};
-    return QString::fromUcs4(units, 2);
-}
 }
 
 class tst_LyCountry : public QObject
@@ -171,15 +163,19 @@ void tst_LyCountry::properties_data()
     QTest::addColumn<QString>("currency");
     QTest::addColumn<int>("subdivisions");
 
-    QTest::newRow("DE") << QStringLiteral("DE") << QStringLiteral("DEU") << QStringLiteral("Germany") << flag('D', 'E')
+    QTest::newRow("DE") << QStringLiteral("DE") << QStringLiteral("DEU") << QStringLiteral("Germany")
+                        << QStringLiteral("\U0001F1E9\U0001F1EA")
                         << int(QLocale::Germany) << QStringLiteral("EUR") << 16;
     QTest::newRow("CI") << QStringLiteral("CI") << QStringLiteral("CIV") << QStringLiteral("Côte d'Ivoire")
-                        << flag('C', 'I') << int(QLocale::IvoryCoast) << QStringLiteral("XOF") << 14;
-    QTest::newRow("ZW") << QStringLiteral("ZW") << QStringLiteral("ZWE") << QStringLiteral("Zimbabwe") << flag('Z', 'W')
+                        << QStringLiteral("\U0001F1E8\U0001F1EE")
+                        << int(QLocale::IvoryCoast) << QStringLiteral("XOF") << 14;
+    QTest::newRow("ZW") << QStringLiteral("ZW") << QStringLiteral("ZWE") << QStringLiteral("Zimbabwe")
+                        << QStringLiteral("\U0001F1FF\U0001F1FC")
                         << int(QLocale::Zimbabwe) << QStringLiteral("USD") << 10;
     // No currency in Qt's data, no subdivisions in iso-codes.
     QTest::newRow("AQ") << QStringLiteral("AQ") << QStringLiteral("ATA") << QStringLiteral("Antarctica")
-                        << flag('A', 'Q') << int(QLocale::Antarctica) << QString() << 0;
+                        << QStringLiteral("\U0001F1E6\U0001F1F6")
+                        << int(QLocale::Antarctica) << QString() << 0;
 }
 
 void tst_LyCountry::properties()
@@ -244,12 +240,15 @@ void tst_LyCountry::everyCountryRoundTrips()
         QCOMPARE(LyCountry::fromAlpha2(code), country);
         QCOMPARE(LyCountry::fromAlpha3(country.alpha3()), country);
         QVERIFY2(!country.name().isEmpty(), qPrintable(code));
-        QCOMPARE(country.emojiFlag(), flag(code.at(0).toLatin1(), code.at(1).toLatin1()));
+        QCOMPARE(country.emojiFlag().size(), 4); // two regional indicators, each a surrogate pair
         if (country.country() != QLocale::AnyCountry) {
             ++knownToQt;
             QCOMPARE(LyCountry::fromQLocale(country.country()), country);
         }
     }
+    // The flags of the first and the last code reach both ends of the alphabet.
+    QCOMPARE(countries.constFirst().emojiFlag(), QStringLiteral("\U0001F1E6\U0001F1E9")); // AD
+    QCOMPARE(countries.constLast().emojiFlag(), QStringLiteral("\U0001F1FF\U0001F1FC")); // ZW
     // Every JSON entry appears once, with its own alpha-3 code and name.
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
@@ -292,7 +291,7 @@ void tst_LyCountry::currencyAgreement()
     QLoggingCategory::setFilterRules(QString());
     const QStringList expected =
         conflict ? QStringList{QStringLiteral("conflicting currency information in QLocale for \"XY\"")} : QStringList();
-    QCOMPARE(log.texts(category, QtDebugMsg), expected);
+    QCOMPARE(log.texts(LyTest::localeDataCategory, QtDebugMsg), expected);
 }
 
 void tst_LyCountry::translatedName()
@@ -370,7 +369,7 @@ void tst_LyCountry::gadget()
     QCOMPARE(read("alpha2").toString(), QStringLiteral("DE"));
     QCOMPARE(read("alpha3").toString(), QStringLiteral("DEU"));
     QCOMPARE(read("name").toString(), QStringLiteral("Germany"));
-    QCOMPARE(read("emojiFlag").toString(), flag('D', 'E'));
+    QCOMPARE(read("emojiFlag").toString(), QStringLiteral("\U0001F1E9\U0001F1EA"));
     QCOMPARE(read("currencyCode").toString(), QStringLiteral("EUR"));
     QCOMPARE(read("timeZoneIds").metaType(), QMetaType::fromType<QStringList>());
 

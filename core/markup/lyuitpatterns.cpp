@@ -322,7 +322,7 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     // Patterns registered through the setup are stored that way.
     if (pattern->isEmpty())
         return modified;
-    const LyLocalizedStringPrivate::MessageData &data = LyLocalizedStringPrivate::data(*pattern);
+    const LyLocalizedStringPrivate &data = LyLocalizedStringPrivate::data(*pattern);
     LyLocalizedString message =
         data.relaxedSubs && !data.markupAware ? pattern->subs(modified) : pattern->relaxSubs().ignoreMarkup().subs(modified);
     // The content is rendered text, its specials already written as references.

@@ -80,7 +80,6 @@ private:
     Q_DISABLE_COPY(LyuitSetup)
 
     friend class LyuitSetupPrivate;
-    friend struct LyuitSharedData;
 
     LyuitSetupPrivate *const d;
 };

@@ -49,6 +49,8 @@ public:
     static const LyuitSetupPrivate &get(const LyuitSetup &setup) { return *setup.d; }
     static LyuitSetupPrivate &get(LyuitSetup &setup) { return *setup.d; }
     static LyuitSetup *create(const QByteArray &domain) { return new LyuitSetup(domain); }
+    // The registry owns the setups; users never create or destroy one.
+    static void destroy(LyuitSetup *setup) { delete setup; }
     // Lyuit::setupForDomain() for a caller that already holds the translation lock,
     // as every rendering does: the registry lookup adds no locking of its own.
     static LyuitSetup &forDomain(const QByteArray &domain);

@@ -1,6 +1,6 @@
 #include "lyuitshareddata_p.h"
 
-#include "lyuitsetup.h"
+#include "lyuitsetup_p.h"
 
 #include <algorithm>
 
@@ -195,9 +195,9 @@ LyuitSharedData::LyuitSharedData()
 
 LyuitSharedData::~LyuitSharedData()
 {
-    // The setups go first: their destructor is private to this registry.
+    // The setups go first: only the registry destroys them.
     for (LyuitSetup *setup : std::as_const(setupsByDomain))
-        delete setup;
+        LyuitSetupPrivate::destroy(setup);
 }
 
 LyuitSharedData &LyuitSharedData::instance()

@@ -1,3 +1,8 @@
+// The members of LyLocalizedString and the creation functions. Two parts of the class
+// live beside it in this folder because they are subsystems of their own: resolution and
+// conversion (toString()) in lymessageresolution.cpp, translated files in
+// lytranslatedfiles.cpp.
+
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
@@ -8,6 +13,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -48,13 +54,13 @@ const QString &localizedPattern()
 }
 
 LyLocalizedString::LyLocalizedString()
-    : d(new MessageData)
+    : d(new LyLocalizedStringPrivate)
 {
 }
 
 LyLocalizedString::LyLocalizedString(const char *domain, const char *context, const char *text,
                                      const char *plural, bool markupAware)
-    : d(new MessageData)
+    : d(new LyLocalizedStringPrivate)
 {
     d->domain = domainBytesOf(domain);
     d->context = bytesOf(context);
@@ -63,13 +69,8 @@ LyLocalizedString::LyLocalizedString(const char *domain, const char *context, co
     d->markupAware = markupAware;
 }
 
-LyLocalizedString::LyLocalizedString(MessageData *data)
-    : d(data)
-{
-}
-
 LyLocalizedString::LyLocalizedString(const LyLocalizedString &other)
-    : d(new MessageData(*other.d))
+    : d(new LyLocalizedStringPrivate(*other.d))
 {
 }
 
@@ -97,53 +98,52 @@ QByteArray LyLocalizedString::untranslatedText() const
 
 LyLocalizedString LyLocalizedString::withLanguages(const QStringList &languages) const
 {
-    auto *data = new MessageData(*d);
-    data->languages = languages;
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    result.d->languages = languages;
+    return result;
 }
 
 LyLocalizedString LyLocalizedString::withDomain(const char *domain) const
 {
-    auto *data = new MessageData(*d);
-    data->domain = domainBytesOf(domain);
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    result.d->domain = domainBytesOf(domain);
+    return result;
 }
 
 LyLocalizedString LyLocalizedString::withFormat(Lyuit::VisualFormat format) const
 {
-    auto *data = new MessageData(*d);
-    data->format = format;
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    result.d->format = format;
+    return result;
 }
 
 LyLocalizedString LyLocalizedString::inContext(const QString &key, const QString &value) const
 {
-    auto *data = new MessageData(*d);
-    data->dynamicContext.insert(key, value);
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    result.d->dynamicContext.insert(key, value);
+    return result;
 }
 
 LyLocalizedString LyLocalizedString::relaxSubs() const
 {
-    auto *data = new MessageData(*d);
-    data->relaxedSubs = true;
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    result.d->relaxedSubs = true;
+    return result;
 }
 
 LyLocalizedString LyLocalizedString::ignoreMarkup() const
 {
-    auto *data = new MessageData(*d);
-    data->markupAware = false;
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    result.d->markupAware = false;
+    return result;
 }
 
 namespace
 {
-using MessageData = LyLocalizedStringPrivate::MessageData;
 
 // Appends one argument; integer arguments of a plural message supply the plural
 // number unless an earlier integer already did.
-inline void appendArgument(MessageData *data, QString &&text, QVariant &&value)
+inline void appendArgument(LyLocalizedStringPrivate *data, QString &&text, QVariant &&value)
 {
     // Most messages take a few arguments: room for them at once spares a regrowth per subs().
     if (data->arguments.capacity() == 0) {
@@ -154,7 +154,7 @@ inline void appendArgument(MessageData *data, QString &&text, QVariant &&value)
     data->argumentValues.append(std::move(value));
 }
 
-inline void takePluralNumber(MessageData *data, quint64 number)
+inline void takePluralNumber(LyLocalizedStringPrivate *data, quint64 number)
 {
     if (!data->plural.isEmpty() && !data->pluralNumberSet) {
         data->pluralNumber = number;
@@ -162,20 +162,6 @@ inline void takePluralNumber(MessageData *data, quint64 number)
         data->pluralArgumentIndex = int(data->arguments.size());
     }
 }
-}
-
-LyLocalizedString::MessageData *LyLocalizedString::copyRecord() const
-{
-    return new MessageData(*d);
-}
-
-LyLocalizedString::MessageData *LyLocalizedString::takeRecord()
-{
-    // The new value takes this record as it is; the temporary keeps a valid, empty one
-    // until it is destroyed. A fresh record is cheaper than moving every field out.
-    MessageData *taken = d;
-    d = new MessageData;
-    return taken;
 }
 
 namespace
@@ -203,36 +189,36 @@ QString localizedInteger(Integer a, int fieldWidth, int base, QChar fillChar)
 }
 
 template<typename Signed>
-void subsSigned(MessageData *data, Signed a, int fieldWidth, int base, QChar fillChar)
+void subsSigned(LyLocalizedStringPrivate *data, Signed a, int fieldWidth, int base, QChar fillChar)
 {
     takePluralNumber(data, magnitude(a));
     appendArgument(data, localizedInteger(qlonglong(a), fieldWidth, base, fillChar), QVariant(qlonglong(a)));
 }
 
 template<typename Unsigned>
-void subsUnsigned(MessageData *data, Unsigned a, int fieldWidth, int base, QChar fillChar)
+void subsUnsigned(LyLocalizedStringPrivate *data, Unsigned a, int fieldWidth, int base, QChar fillChar)
 {
     takePluralNumber(data, quint64(a));
     appendArgument(data, localizedInteger(qulonglong(a), fieldWidth, base, fillChar), QVariant(qulonglong(a)));
 }
 
-void subsDouble(MessageData *data, double a, int fieldWidth, char format, int precision, QChar fillChar)
+void subsDouble(LyLocalizedStringPrivate *data, double a, int fieldWidth, char format, int precision, QChar fillChar)
 {
     appendArgument(data, localizedPattern().arg(a, fieldWidth, format, precision, fillChar), QVariant(a));
 }
 
-void subsChar(MessageData *data, QChar a, int fieldWidth, QChar fillChar)
+void subsChar(LyLocalizedStringPrivate *data, QChar a, int fieldWidth, QChar fillChar)
 {
     const QString text(a);
     appendArgument(data, padded(text, fieldWidth, fillChar), QVariant(text));
 }
 
-void subsString(MessageData *data, const QString &a, int fieldWidth, QChar fillChar)
+void subsString(LyLocalizedStringPrivate *data, const QString &a, int fieldWidth, QChar fillChar)
 {
     appendArgument(data, padded(a, fieldWidth, fillChar), QVariant(a));
 }
 
-void subsMessage(MessageData *data, const LyLocalizedString &a, int fieldWidth, QChar fillChar)
+void subsMessage(LyLocalizedStringPrivate *data, const LyLocalizedString &a, int fieldWidth, QChar fillChar)
 {
     const int index = int(data->arguments.size());
     data->nestedMessages.insert(index, a);
@@ -243,19 +229,21 @@ void subsMessage(MessageData *data, const LyLocalizedString &a, int fieldWidth, 
 }
 
 // Both forms of each subs(): the lvalue form copies this value's record, the form for
-// temporaries moves it.
+// temporaries takes it over. The temporary keeps a valid, empty record until it is
+// destroyed: a fresh record is cheaper than moving every field out.
 #define LY_SUBS(Type, Helper)                                                                                \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) const &      \
     {                                                                                                        \
-        MessageData *data = copyRecord();                                                                    \
-        Helper(data, a, fieldWidth, base, fillChar);                                                         \
-        return LyLocalizedString(data);                                                                      \
+        LyLocalizedString result(*this);                                                                     \
+        Helper(result.d, a, fieldWidth, base, fillChar);                                                     \
+        return result;                                                                                       \
     }                                                                                                        \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) &&           \
     {                                                                                                        \
-        MessageData *data = takeRecord();                                                                    \
-        Helper(data, a, fieldWidth, base, fillChar);                                                         \
-        return LyLocalizedString(data);                                                                      \
+        LyLocalizedString result;                                                                            \
+        std::swap(result.d, d);                                                                              \
+        Helper(result.d, a, fieldWidth, base, fillChar);                                                     \
+        return result;                                                                                       \
     }
 
 LY_SUBS(int, subsSigned)
@@ -269,30 +257,32 @@ LY_SUBS(qulonglong, subsUnsigned)
 LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format, int precision,
                                           QChar fillChar) const &
 {
-    MessageData *data = copyRecord();
-    subsDouble(data, a, fieldWidth, format, precision, fillChar);
-    return LyLocalizedString(data);
+    LyLocalizedString result(*this);
+    subsDouble(result.d, a, fieldWidth, format, precision, fillChar);
+    return result;
 }
 
 LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format, int precision, QChar fillChar) &&
 {
-    MessageData *data = takeRecord();
-    subsDouble(data, a, fieldWidth, format, precision, fillChar);
-    return LyLocalizedString(data);
+    LyLocalizedString result;
+    std::swap(result.d, d);
+    subsDouble(result.d, a, fieldWidth, format, precision, fillChar);
+    return result;
 }
 
 #define LY_SUBS(Type, Helper)                                                                                \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, QChar fillChar) const &                \
     {                                                                                                        \
-        MessageData *data = copyRecord();                                                                    \
-        Helper(data, a, fieldWidth, fillChar);                                                               \
-        return LyLocalizedString(data);                                                                      \
+        LyLocalizedString result(*this);                                                                     \
+        Helper(result.d, a, fieldWidth, fillChar);                                                           \
+        return result;                                                                                       \
     }                                                                                                        \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, QChar fillChar) &&                     \
     {                                                                                                        \
-        MessageData *data = takeRecord();                                                                    \
-        Helper(data, a, fieldWidth, fillChar);                                                               \
-        return LyLocalizedString(data);                                                                      \
+        LyLocalizedString result;                                                                            \
+        std::swap(result.d, d);                                                                              \
+        Helper(result.d, a, fieldWidth, fillChar);                                                           \
+        return result;                                                                                       \
     }
 
 LY_SUBS(QChar, subsChar)
@@ -422,4 +412,82 @@ void LyLocalizedString::clearLanguages()
 void LyLocalizedString::addDomainLocaleDir(const QByteArray &domain, const QString &path)
 {
     LyCatalog::addDomainLocaleDir(domain, path);
+}
+
+// Accelerator markers
+
+namespace
+{
+const QChar ampersand = QLatin1Char('&');
+const QChar openParenthesis = QLatin1Char('(');
+const QChar closeParenthesis = QLatin1Char(')');
+
+// Chinese, Japanese and Korean, among others, start at U+2E00; translations written in
+// them put the accelerator beside the label, as in "文件(&F)".
+constexpr char16_t firstEastAsianCodeUnit = 0x2E00;
+
+bool isLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+    return c.isLetterOrNumber();
+}
+
+bool hasEastAsianText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= firstEastAsianCodeUnit)
+            return true;
+    }
+    return false;
+}
+
+// Removes a marker "(X)" whose letter is at pos, together with the separator that ties
+// it to the label, when it stands before or after all words of the label. A marker
+// between words is part of the text and stays.
+QString stripParenthesisedMarker(const QString &text, qsizetype pos)
+{
+    if (pos < 1 || pos + 1 >= text.size() || text.at(pos - 1) != openParenthesis
+        || text.at(pos + 1) != closeParenthesis || !isLetterOrDigit(text.at(pos)))
+        return text;
+
+    qsizetype wordEnd = pos - 1; // just after the last letter or digit before "("
+    while (wordEnd > 0 && !isLetterOrDigit(text.at(wordEnd - 1)))
+        --wordEnd;
+    qsizetype nextWord = pos + 2; // the first letter or digit after ")"
+    while (nextWord < text.size() && !isLetterOrDigit(text.at(nextWord)))
+        ++nextWord;
+
+    if (wordEnd == 0)
+        return text.left(pos - 1) + text.mid(nextWord);
+    if (nextWord < text.size())
+        return text;
+    return text.left(wordEnd) + text.mid(pos + 2);
+}
+}
+
+QString LyLocalizedString::removeAcceleratorMarker(const QString &label)
+{
+    QString text = label;
+    bool acceleratorFound = false;
+    for (qsizetype p = text.indexOf(ampersand); p >= 0; p = text.indexOf(ampersand, p + 1)) {
+        if (p + 1 >= text.size())
+            break;
+        const QChar c = text.at(p + 1);
+        if (isLetterOrDigit(c)) {
+            text.remove(p, 1);
+            text = stripParenthesisedMarker(text, p);
+            acceleratorFound = true;
+        } else if (c == ampersand) {
+            // "&&" is a literal ampersand; the one that stays is not looked at again.
+            text.remove(p, 1);
+        }
+    }
+    if (acceleratorFound || !hasEastAsianText(text))
+        return text;
+
+    for (qsizetype q = text.indexOf(openParenthesis); q >= 0; q = text.indexOf(openParenthesis, q + 1))
+        text = stripParenthesisedMarker(text, q + 1);
+    return text;
 }

@@ -233,15 +233,8 @@ public:
 
 private:
     friend class LyLocalizedStringPrivate;
-    class MessageData;
-
-    explicit LyLocalizedString(MessageData *data);
-    MessageData *copyRecord() const;
-    MessageData *takeRecord();
-    QString convert(const QByteArray &domain, const QStringList &languages, Lyuit::VisualFormat format,
-                    bool asArgument) const;
-
-    MessageData *d;
+    // Not const: the overloads for temporaries hand their record over to the new value.
+    LyLocalizedStringPrivate *d;
 };
 
 /*!

@@ -16,7 +16,13 @@
 #include <QList>
 #include <QVariant>
 
-class LyLocalizedString::MessageData
+/*!
+    \internal
+    The record of a message: everything a message value holds. Each value owns one
+    record; copies copy it. The resolution code of the other areas of the library and
+    the autotests read it through data().
+*/
+class LyLocalizedStringPrivate
 {
 public:
     QByteArray domain;
@@ -36,18 +42,8 @@ public:
     QHash<QString, QString> dynamicContext;
     bool markupAware = false;
     bool relaxedSubs = false;
-};
 
-/*!
-    \internal
-    Read access to the record of a message, for the resolution code of the other
-    areas of the library and for the autotests.
-*/
-class LyLocalizedStringPrivate
-{
-public:
-    using MessageData = LyLocalizedString::MessageData;
-    static const MessageData &data(const LyLocalizedString &message) { return *message.d; }
+    static const LyLocalizedStringPrivate &data(const LyLocalizedString &message) { return *message.d; }
 };
 
 /*!

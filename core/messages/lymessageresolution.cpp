@@ -1,3 +1,7 @@
+// Resolution of LyLocalizedString: toString() and the conversion it runs (catalog walk,
+// script fence, arguments, placeholders, markup, scripting). It is a subsystem of its
+// own, so it lives in this file beside the message value in lylocalizedstring.cpp.
+
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
@@ -9,7 +13,6 @@
 
 namespace
 {
-using MessageData = LyLocalizedStringPrivate::MessageData;
 
 // The language points into the language list or the state, both of which outlive the
 // conversion: no reference count to change on every conversion.
@@ -92,128 +95,195 @@ QString countryCode(const QStringList &languages)
     }
     return QString();
 }
-}
 
-QString LyLocalizedString::toString() const
+// What every stage of one conversion reads: the message, the domain, languages and format
+// it is converted with, and the language whose catalog answered.
+struct Conversion {
+    TranslationState &state;
+    const LyLocalizedStringPrivate &message;
+    const QByteArray &domain;
+    const QStringList &languages;
+    Lyuit::VisualFormat format;
+    // Markup is rendered once, by the outermost message, never by a message argument.
+    bool rendersMarkup;
+    const QString *language = nullptr;
+};
+
+// The arguments as this conversion inserts them (nested messages translated, texts
+// escaped for markup), and their values as scripts see them.
+struct ResolvedArguments {
+    QStringList texts;
+    QList<QVariant> values;
+};
+
+// The translation split at the script fence.
+struct FencedTranslation {
+    QString ordinary;
+    QString scripted;
+};
+
+QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray &domain, const QStringList &languages,
+                       Lyuit::VisualFormat format, bool asArgument);
+
+// Warns about a message that cannot be converted as it is; false for an empty one, which
+// converts to a null string.
+bool checkConvertible(const LyLocalizedStringPrivate &message)
 {
-    return convert(d->domain, d->languages, d->format, false);
+    if (message.text.isEmpty()) {
+        qCWarning(LYI18N_LOG) << "Trying to convert empty LyLocalizedString to QString.";
+        return false;
+    }
+    if (!message.plural.isEmpty() && !message.pluralNumberSet) {
+        qCWarning(LYI18N_LOG) << "Plural argument to message" << shortenMessage(QString::fromUtf8(message.text))
+                              << "not supplied before conversion.";
+    }
+    return true;
 }
 
-QString LyLocalizedString::toString(const char *domain) const
+// Splits the translation at the fence found at position fence (-1 for none). A scripted
+// part loads the scripting engine on first use; a translation that is nothing but a
+// scripted part falls back to the source text.
+FencedTranslation splitAtFence(const Conversion &conversion, QString &&text, qsizetype fence)
 {
-    return convert(QByteArray(domain), d->languages, d->format, false);
+    TranslationState &state = conversion.state;
+    const LyLocalizedStringPrivate &message = conversion.message;
+    FencedTranslation result;
+    if (fence > 0) {
+        result.ordinary = text.left(fence);
+        result.scripted = text.mid(fence + state.scriptFence.size());
+        if (!result.scripted.isEmpty() && !state.scriptingLoadAttempted) {
+            loadScripting(state);
+            // Opening the library's own catalog for the language queues its script module.
+            state.getCatalog(state.ownDomain, *conversion.language);
+        }
+    } else if (fence < 0) {
+        result.ordinary = std::move(text);
+    } else {
+        qCWarning(LYI18N_LOG) << "Scripted message" << shortenMessage(text)
+                              << "without ordinary translation, discarded.";
+        result.ordinary =
+            QString::fromUtf8(message.plural.isEmpty() || message.pluralNumber == 1 ? message.text : message.plural);
+    }
+    return result;
 }
 
-QString LyLocalizedString::toString(const QStringList &languages) const
+// Translates the nested messages in this conversion's languages and format, and escapes
+// the arguments of a markup-aware message.
+ResolvedArguments resolveArguments(const Conversion &conversion)
 {
-    return convert(d->domain, languages, d->format, false);
+    const LyLocalizedStringPrivate &message = conversion.message;
+    ResolvedArguments result;
+    if (!message.markupAware && message.nestedMessages.isEmpty()) {
+        // Nothing to convert or escape: the stored arguments are the resolved ones.
+        result.texts = message.arguments;
+        result.values = message.argumentValues;
+        return result;
+    }
+    const int argumentCount = int(message.arguments.size());
+    result.texts.reserve(argumentCount);
+    result.values.reserve(argumentCount);
+    for (int i = 0; i < argumentCount; ++i) {
+        const auto nested = message.nestedMessages.constFind(i);
+        if (nested != message.nestedMessages.constEnd()) {
+            const LyLocalizedStringPrivate &nestedMessage = LyLocalizedStringPrivate::data(*nested);
+            QString text =
+                convertMessage(nestedMessage, nestedMessage.domain, conversion.languages, conversion.format, true);
+            result.values.append(QVariant(text));
+            if (message.markupAware && !nestedMessage.markupAware)
+                text = escapeMarkup(text);
+            result.texts.append(QStringLiteral("%1").arg(text, message.nestedFieldWidths.value(i),
+                                                         message.nestedFillChars.value(i)));
+        } else {
+            result.texts.append(message.markupAware ? escapeMarkup(message.arguments.at(i)) : message.arguments.at(i));
+            result.values.append(message.argumentValues.at(i));
+        }
+    }
+    return result;
 }
 
-QString LyLocalizedString::toString(Lyuit::VisualFormat format) const
+// The one call into the markup renderer: renders text, a translation of this message with
+// its arguments substituted, into the conversion's format.
+QString renderMarkup(const Conversion &conversion, const QString &text)
 {
-    return convert(d->domain, d->languages, format, false);
+    return conversion.state.formatMarkup(conversion.domain, *conversion.language,
+                                         QString::fromUtf8(conversion.message.context), text, conversion.format);
 }
 
-QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &languages,
-                                   Lyuit::VisualFormat format, bool asArgument) const
+// Runs the scripted part of the translation, whose result replaces the text unless it
+// falls back, and then the engine's post calls over the final text.
+void runScripting(const Conversion &conversion, const QString &scripted, const ResolvedArguments &arguments,
+                  QString &text)
+{
+    TranslationState &state = conversion.state;
+    if (scripted.isEmpty() && !state.scriptingEngine)
+        return;
+    // The country code is for scripting only; most conversions have none.
+    const QString country = countryCode(conversion.languages);
+    const ScriptContext context{conversion.message, *conversion.language, country, arguments.texts,
+                                arguments.values};
+    if (!scripted.isEmpty()) {
+        const ScriptedResult result = evaluateScripted(state, context, scripted, text);
+        if (!result.text.isEmpty() && !result.fallback)
+            text = conversion.rendersMarkup ? renderMarkup(conversion, result.text) : result.text;
+    }
+    if (state.scriptingEngine)
+        runPostCalls(state, context, text);
+}
+
+QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray &domain, const QStringList &languages,
+                       Lyuit::VisualFormat format, bool asArgument)
 {
     TranslationState &state = *TranslationState::instance();
     QMutexLocker locker(&state.lock);
-
-    if (d->text.isEmpty()) {
-        qCWarning(LYI18N_LOG) << "Trying to convert empty LyLocalizedString to QString.";
+    if (!checkConvertible(message))
         return QString();
-    }
-    if (!d->plural.isEmpty() && !d->pluralNumberSet) {
-        qCWarning(LYI18N_LOG) << "Plural argument to message" << shortenMessage(QString::fromUtf8(d->text))
-                              << "not supplied before conversion.";
-    }
 
-    const QByteArray &resolvedDomain = domain.isEmpty() ? state.applicationDomain : domain;
-    const QStringList &resolvedLanguages = languages.isEmpty() ? state.languages : languages;
-
-    RawTranslation raw = translateRaw(state, resolvedDomain, resolvedLanguages, d->context, d->text, d->plural,
-                                      d->pluralNumber);
-
-    QString ordinary;
-    QString scripted;
+    Conversion conversion{state,
+                          message,
+                          domain.isEmpty() ? state.applicationDomain : domain,
+                          languages.isEmpty() ? state.languages : languages,
+                          format,
+                          message.markupAware && !asArgument};
+    RawTranslation raw = translateRaw(state, conversion.domain, conversion.languages, message.context,
+                                      message.text, message.plural, message.pluralNumber);
     const qsizetype fence = findFence(raw.text, state.scriptFence);
     // Nested conversions and scripts run code that may replace the language list the
     // winning language points into: keep it by value then.
     QString winningLanguage;
-    if (fence >= 0 || !d->nestedMessages.isEmpty() || state.scriptingEngine) {
+    if (fence >= 0 || !message.nestedMessages.isEmpty() || state.scriptingEngine) {
         winningLanguage = *raw.language;
         raw.language = &winningLanguage;
     }
-    if (fence > 0) {
-        ordinary = raw.text.left(fence);
-        scripted = raw.text.mid(fence + state.scriptFence.size());
-        if (!scripted.isEmpty() && !state.scriptingLoadAttempted) {
-            loadScripting(state);
-            // Opening the library's own catalog for the language queues its script module.
-            state.getCatalog(state.ownDomain, *raw.language);
-        }
-    } else if (fence < 0) {
-        ordinary = std::move(raw.text);
-    } else {
-        qCWarning(LYI18N_LOG) << "Scripted message" << shortenMessage(raw.text)
-                              << "without ordinary translation, discarded.";
-        ordinary = QString::fromUtf8(d->plural.isEmpty() || d->pluralNumber == 1 ? d->text : d->plural);
-    }
+    conversion.language = raw.language;
 
-    const int argumentCount = int(d->arguments.size());
-    QStringList resolvedArguments;
-    QList<QVariant> resolvedValues;
-    if (!d->markupAware && d->nestedMessages.isEmpty()) {
-        // Nothing to convert or escape: the stored arguments are the resolved ones.
-        resolvedArguments = d->arguments;
-        resolvedValues = d->argumentValues;
-    } else {
-        resolvedArguments.reserve(argumentCount);
-        resolvedValues.reserve(argumentCount);
-        for (int i = 0; i < argumentCount; ++i) {
-            const auto nested = d->nestedMessages.constFind(i);
-            if (nested != d->nestedMessages.constEnd()) {
-                QString text = nested->convert(nested->d->domain, resolvedLanguages, format, true);
-                resolvedValues.append(QVariant(text));
-                if (d->markupAware && !nested->d->markupAware)
-                    text = escapeMarkup(text);
-                resolvedArguments.append(
-                    QStringLiteral("%1").arg(text, d->nestedFieldWidths.value(i), d->nestedFillChars.value(i)));
-            } else {
-                resolvedArguments.append(d->markupAware ? escapeMarkup(d->arguments.at(i)) : d->arguments.at(i));
-                resolvedValues.append(d->argumentValues.at(i));
-            }
-        }
-    }
+    FencedTranslation translation = splitAtFence(conversion, std::move(raw.text), fence);
+    const ResolvedArguments arguments = resolveArguments(conversion);
+    QString text = findChar(translation.ordinary, state.placeholderChar) < 0
+        ? std::move(translation.ordinary)
+        : substitutePlaceholders(translation.ordinary, arguments.texts, state.placeholderChar);
+    if (conversion.rendersMarkup)
+        text = renderMarkup(conversion, text);
+    runScripting(conversion, translation.scripted, arguments, text);
+    return text;
+}
+}
 
-    QString finalText = findChar(ordinary, state.placeholderChar) < 0
-        ? std::move(ordinary)
-        : substitutePlaceholders(ordinary, resolvedArguments, state.placeholderChar);
+QString LyLocalizedString::toString() const
+{
+    return convertMessage(*d, d->domain, d->languages, d->format, false);
+}
 
-    const bool renderMarkup = d->markupAware && !asArgument;
-    if (renderMarkup) {
-        finalText = state.formatMarkup(resolvedDomain, *raw.language, QString::fromUtf8(d->context), finalText,
-                                       format);
-    }
+QString LyLocalizedString::toString(const char *domain) const
+{
+    return convertMessage(*d, QByteArray(domain), d->languages, d->format, false);
+}
 
-    // The country code is for scripting only; most conversions have none.
-    QString country;
-    if (!scripted.isEmpty() || state.scriptingEngine)
-        country = countryCode(resolvedLanguages);
+QString LyLocalizedString::toString(const QStringList &languages) const
+{
+    return convertMessage(*d, d->domain, languages, d->format, false);
+}
 
-    if (!scripted.isEmpty()) {
-        const ScriptedResult result = evaluateScripted(state, *d, scripted, *raw.language, country, finalText,
-                                                       resolvedArguments, resolvedValues);
-        if (!result.text.isEmpty() && !result.fallback) {
-            finalText = renderMarkup ? state.formatMarkup(resolvedDomain, *raw.language,
-                                                          QString::fromUtf8(d->context), result.text, format)
-                                     : result.text;
-        }
-    }
-
-    if (state.scriptingEngine)
-        runPostCalls(state, *d, *raw.language, country, finalText, resolvedArguments, resolvedValues);
-
-    return finalText;
+QString LyLocalizedString::toString(Lyuit::VisualFormat format) const
+{
+    return convertMessage(*d, d->domain, d->languages, format, false);
 }

@@ -13,7 +13,6 @@
 
 namespace
 {
-using MessageData = LyLocalizedStringPrivate::MessageData;
 
 const QString &transcriptPluginName()
 {
@@ -59,17 +58,12 @@ QString locateInstalledPlugin(const QString &name)
 class ScriptParser
 {
 public:
-    ScriptParser(TranslationState &state, const MessageData &message, const QString &scripted,
-                 const QString &language, const QString &country, const QString &ordinary,
-                 const QStringList &resolvedArguments, const QList<QVariant> &resolvedValues)
+    ScriptParser(TranslationState &state, const ScriptContext &context, const QString &scripted,
+                 const QString &ordinary)
         : m_state(state)
-        , m_message(message)
+        , m_context(context)
         , m_text(scripted)
-        , m_language(language)
-        , m_country(country)
         , m_ordinary(ordinary)
-        , m_resolvedArguments(resolvedArguments)
-        , m_resolvedValues(resolvedValues)
     {
     }
 
@@ -92,6 +86,9 @@ private:
     };
 
     Interpolation interpolation(qsizetype start, int depth);
+    bool readArguments(qsizetype start, int depth, qsizetype &pos, QList<QVariant> &arguments, bool &fallback);
+    bool readArgument(qsizetype start, int depth, qsizetype &pos, QVariant &argument, bool &fallback);
+    void evaluate(qsizetype start, const QList<QVariant> &arguments, Interpolation &result) const;
     bool readQuoted(qsizetype &pos, QString &text) const;
     void readWord(qsizetype &pos, QString &text) const;
     bool isReference(const QString &word, QVariant &value) const;
@@ -101,18 +98,20 @@ private:
     }
     QString substitute(const QString &text) const
     {
-        return substitutePlaceholders(text, m_resolvedArguments, m_state.placeholderChar);
+        return substitutePlaceholders(text, m_context.resolvedArguments, m_state.placeholderChar);
     }
     QString tail(qsizetype start) const { return m_text.mid(start); }
+    // Every parse error is reported the same way: what went wrong, the rest of the text
+    // from the interpolation on, and the message.
+    void warnParseError(const char *problem, qsizetype start) const
+    {
+        qCWarning(LYI18N_LOG) << problem << tail(start) << "in message" << shortenMessage(m_text);
+    }
 
     TranslationState &m_state;
-    const MessageData &m_message;
+    const ScriptContext m_context;
     const QString &m_text;
-    const QString &m_language;
-    const QString &m_country;
     const QString &m_ordinary;
-    const QStringList &m_resolvedArguments;
-    const QList<QVariant> &m_resolvedValues;
 };
 
 ScriptedResult ScriptParser::run()
@@ -141,78 +140,101 @@ ScriptParser::Interpolation ScriptParser::interpolation(qsizetype start, int dep
 {
     Interpolation result;
     if (depth > maxInterpolationDepth) {
-        qCWarning(LYI18N_LOG) << "Unclosed interpolation" << tail(start) << "in message" << shortenMessage(m_text);
+        warnParseError("Unclosed interpolation", start);
         return result;
     }
-
-    const QString &close = m_state.interpolationEnd;
-    const qsizetype size = m_text.size();
-    qsizetype pos = start + m_state.interpolationStart.size();
     QList<QVariant> arguments;
+    qsizetype pos = start + m_state.interpolationStart.size();
+    if (!readArguments(start, depth, pos, arguments, result.fallback))
+        return result;
+    result.end = pos + m_state.interpolationEnd.size();
+    result.ok = true;
+    if (!syntaxOnly)
+        evaluate(start, arguments, result);
+    return result;
+}
+
+// Reads the arguments of the interpolation at start, leaving pos on its end marker;
+// false, with the parse error reported, when the text ends first.
+bool ScriptParser::readArguments(qsizetype start, int depth, qsizetype &pos, QList<QVariant> &arguments,
+                                 bool &fallback)
+{
+    const qsizetype size = m_text.size();
     for (;;) {
         while (pos < size && m_text.at(pos).isSpace())
             ++pos;
         if (pos == size) {
-            qCWarning(LYI18N_LOG) << "Unclosed interpolation" << tail(start) << "in message"
-                                  << shortenMessage(m_text);
-            return result;
+            warnParseError("Unclosed interpolation", start);
+            return false;
         }
-        if (startsWithMarker(pos, close))
-            break;
+        if (startsWithMarker(pos, m_state.interpolationEnd))
+            return true;
+        QVariant argument;
+        if (!readArgument(start, depth, pos, argument, fallback))
+            return false;
+        arguments.append(argument);
+    }
+}
 
-        // One argument: segments written next to each other up to white space or the end marker.
-        QString argumentText;
-        int segments = 0;
-        bool onlyReference = false;
-        QVariant referenceValue;
-        while (pos < size && !m_text.at(pos).isSpace() && !startsWithMarker(pos, close)) {
-            ++segments;
-            onlyReference = false;
-            if (m_text.at(pos) == QLatin1Char('\'')) {
-                QString quoted;
-                if (!readQuoted(pos, quoted)) {
-                    qCWarning(LYI18N_LOG) << "Unclosed quote in interpolation" << tail(start) << "in message"
-                                          << shortenMessage(m_text);
-                    return result;
-                }
-                argumentText += substitute(quoted);
-            } else if (startsWithMarker(pos, m_state.interpolationStart)) {
-                const Interpolation nested = interpolation(pos, depth + 1);
-                if (!nested.ok)
-                    return result;
-                if (nested.fallback)
-                    result.fallback = true;
-                argumentText += nested.text;
-                pos = nested.end;
+// Reads one argument: segments written next to each other up to white space or the end
+// marker. An argument that is a single reference ^n passes the argument's value, with
+// its type; anything else passes the text.
+bool ScriptParser::readArgument(qsizetype start, int depth, qsizetype &pos, QVariant &argument, bool &fallback)
+{
+    const QString &close = m_state.interpolationEnd;
+    const qsizetype size = m_text.size();
+    QString argumentText;
+    int segments = 0;
+    bool onlyReference = false;
+    QVariant referenceValue;
+    while (pos < size && !m_text.at(pos).isSpace() && !startsWithMarker(pos, close)) {
+        ++segments;
+        onlyReference = false;
+        if (m_text.at(pos) == QLatin1Char('\'')) {
+            QString quoted;
+            if (!readQuoted(pos, quoted)) {
+                warnParseError("Unclosed quote in interpolation", start);
+                return false;
+            }
+            argumentText += substitute(quoted);
+        } else if (startsWithMarker(pos, m_state.interpolationStart)) {
+            const Interpolation nested = interpolation(pos, depth + 1);
+            if (!nested.ok)
+                return false;
+            if (nested.fallback)
+                fallback = true;
+            argumentText += nested.text;
+            pos = nested.end;
+        } else {
+            QString word;
+            readWord(pos, word);
+            if (isReference(word, referenceValue)) {
+                onlyReference = segments == 1;
+                argumentText += word;
             } else {
-                QString word;
-                readWord(pos, word);
-                if (isReference(word, referenceValue)) {
-                    onlyReference = segments == 1;
-                    argumentText += word;
-                } else {
-                    argumentText += substitute(word);
-                }
+                argumentText += substitute(word);
             }
         }
-        if (pos == size) {
-            qCWarning(LYI18N_LOG) << "Non-terminated interpolation" << tail(start) << "in message"
-                                  << shortenMessage(m_text);
-            return result;
-        }
-        arguments.append(segments == 1 && onlyReference ? referenceValue : QVariant(argumentText));
     }
-    result.end = pos + close.size();
-    result.ok = true;
-    if (syntaxOnly)
-        return result;
+    if (pos == size) {
+        warnParseError("Non-terminated interpolation", start);
+        return false;
+    }
+    argument = segments == 1 && onlyReference ? referenceValue : QVariant(argumentText);
+    return true;
+}
 
+// Hands the parsed arguments to the engine. An error, or a script that asks for the
+// ordinary translation, marks the result as a fallback.
+void ScriptParser::evaluate(qsizetype start, const QList<QVariant> &arguments, Interpolation &result) const
+{
+    const LyLocalizedStringPrivate &message = m_context.message;
     QString error;
     bool fallback = false;
     result.text = m_state.scriptingEngine->evaluate(
-        arguments, m_language, m_country, QString::fromUtf8(m_message.context), m_message.dynamicContext,
-        QString::fromUtf8(m_message.text), m_resolvedArguments, m_resolvedValues, m_ordinary,
-        m_state.scriptModulesToLoad, error, fallback);
+        arguments, m_context.language, m_context.country, QString::fromUtf8(message.context),
+        message.dynamicContext, QString::fromUtf8(message.text), m_context.resolvedArguments,
+        m_context.resolvedValues, m_ordinary, m_state.scriptModulesToLoad, error, fallback);
     if (fallback)
         result.fallback = true;
     if (!error.isEmpty()) {
@@ -220,7 +242,6 @@ ScriptParser::Interpolation ScriptParser::interpolation(qsizetype start, int dep
         qCWarning(LYI18N_LOG) << "Interpolation" << m_text.mid(start, result.end - start) << "in"
                               << shortenMessage(m_text) << "failed:" << error;
     }
-    return result;
 }
 
 // Reads a quoted segment starting at the apostrophe at pos; false when the text ends
@@ -275,9 +296,9 @@ bool ScriptParser::isReference(const QString &word, QVariant &value) const
         return false;
     bool ok = false;
     const int n = QStringView(word).mid(1).toInt(&ok, 10);
-    if (!ok || n - 1 >= m_message.argumentValues.size())
+    if (!ok || n - 1 >= m_context.message.argumentValues.size())
         return false;
-    value = m_message.argumentValues.at(n - 1);
+    value = m_context.message.argumentValues.at(n - 1);
     return true;
 }
 }
@@ -334,33 +355,30 @@ void queueScriptModule(TranslationState &state, const QByteArray &domain, const 
     state.scriptModulesToLoad.append(QStringList{path, language});
 }
 
-ScriptedResult evaluateScripted(TranslationState &state, const MessageData &message, const QString &scripted,
-                                const QString &language, const QString &country, const QString &ordinary,
-                                const QStringList &resolvedArguments, const QList<QVariant> &resolvedValues)
+ScriptedResult evaluateScripted(TranslationState &state, const ScriptContext &context, const QString &scripted,
+                                const QString &ordinary)
 {
     if (!state.scriptingEngine)
         return {};
-    return ScriptParser(state, message, scripted, language, country, ordinary, resolvedArguments, resolvedValues)
-        .run();
+    return ScriptParser(state, context, scripted, ordinary).run();
 }
 
-void runPostCalls(TranslationState &state, const MessageData &message, const QString &language,
-                  const QString &country, const QString &finalText, const QStringList &resolvedArguments,
-                  const QList<QVariant> &resolvedValues)
+void runPostCalls(TranslationState &state, const ScriptContext &context, const QString &finalText)
 {
     ScriptingEngine *engine = state.scriptingEngine;
     if (!engine)
         return;
-    const QStringList postCalls = engine->listPostCalls(language);
+    const QStringList postCalls = engine->listPostCalls(context.language);
     if (postCalls.isEmpty())
         return;
-    const QString context = QString::fromUtf8(message.context);
-    const QString text = QString::fromUtf8(message.text);
+    const QString messageContext = QString::fromUtf8(context.message.context);
+    const QString text = QString::fromUtf8(context.message.text);
     for (const QString &name : postCalls) {
         QString error;
         bool fallback = false;
-        engine->evaluate(QList<QVariant>{QVariant(name)}, language, country, context, message.dynamicContext, text,
-                         resolvedArguments, resolvedValues, finalText, state.scriptModulesToLoad, error, fallback);
+        engine->evaluate(QList<QVariant>{QVariant(name)}, context.language, context.country, messageContext,
+                         context.message.dynamicContext, text, context.resolvedArguments, context.resolvedValues,
+                         finalText, state.scriptModulesToLoad, error, fallback);
         if (!error.isEmpty()) {
             qCWarning(LYI18N_LOG) << "Post call" << name << "for message" << shortenMessage(text) << "failed:"
                                   << error;
@@ -372,11 +390,11 @@ bool checkScriptedSyntax(const QString &scripted)
 {
     TranslationState &state = *TranslationState::instance();
     QMutexLocker locker(&state.lock);
-    const MessageData message;
+    const LyLocalizedStringPrivate message;
     const QString none;
     const QStringList noArguments;
     const QList<QVariant> noValues;
-    ScriptParser parser(state, message, scripted, none, none, none, noArguments, noValues);
+    ScriptParser parser(state, ScriptContext{message, none, none, noArguments, noValues}, scripted, none);
     parser.syntaxOnly = true;
     bool parsed = true;
     // run() reports a failed parse only as an empty text; look at each interpolation.

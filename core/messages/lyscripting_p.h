@@ -34,16 +34,24 @@ constexpr int maxInterpolationDepth = 64;
 LYI18N_AUTOTEST_EXPORT void loadScripting(TranslationState &state);
 LYI18N_AUTOTEST_EXPORT void queueScriptModule(TranslationState &state, const QByteArray &domain,
                                               const QString &language);
-LYI18N_AUTOTEST_EXPORT ScriptedResult evaluateScripted(TranslationState &state,
-                                                       const LyLocalizedStringPrivate::MessageData &message,
-                                                       const QString &scripted, const QString &language,
-                                                       const QString &country, const QString &ordinary,
-                                                       const QStringList &resolvedArguments,
-                                                       const QList<QVariant> &resolvedValues);
-LYI18N_AUTOTEST_EXPORT void runPostCalls(TranslationState &state, const LyLocalizedStringPrivate::MessageData &message,
-                                         const QString &language, const QString &country,
-                                         const QString &finalText, const QStringList &resolvedArguments,
-                                         const QList<QVariant> &resolvedValues);
+/*!
+    \internal
+    The message a scripted translation belongs to, as scripts see it: its record, the
+    language whose catalog answered, the country of the languages, and the arguments as
+    resolved for this conversion (texts and values).
+*/
+struct ScriptContext {
+    const LyLocalizedStringPrivate &message;
+    const QString &language;
+    const QString &country;
+    const QStringList &resolvedArguments;
+    const QList<QVariant> &resolvedValues;
+};
+
+LYI18N_AUTOTEST_EXPORT ScriptedResult evaluateScripted(TranslationState &state, const ScriptContext &context,
+                                                       const QString &scripted, const QString &ordinary);
+LYI18N_AUTOTEST_EXPORT void runPostCalls(TranslationState &state, const ScriptContext &context,
+                                         const QString &finalText);
 
 /*!
     \internal

@@ -1,3 +1,7 @@
+// The translated-file members of LyLocalizedString: localized file paths and the
+// languages a domain is translated into. They read the state and the catalogs only, not
+// a message, so they live in this file beside the message value in lylocalizedstring.cpp.
+
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"

@@ -119,7 +119,10 @@ LyLocalizedContext::LyLocalizedContext(QObject *parent)
 {
 }
 
-LyLocalizedContext::~LyLocalizedContext() = default;
+LyLocalizedContext::~LyLocalizedContext()
+{
+    delete d;
+}
 
 QString LyLocalizedContext::translationDomain() const
 {

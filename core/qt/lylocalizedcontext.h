@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <memory>
-
 /*!
     \file lylocalizedcontext.h
     LyLocalizedContext, the message functions for QML.
@@ -172,7 +170,7 @@ Q_SIGNALS:
 
 private:
     Q_DISABLE_COPY(LyLocalizedContext)
-    std::unique_ptr<LyLocalizedContextPrivate> const d;
+    LyLocalizedContextPrivate *const d;
 };
 
 #endif

@@ -89,7 +89,10 @@ LyLocalizedTranslator::LyLocalizedTranslator(QObject *parent)
 {
 }
 
-LyLocalizedTranslator::~LyLocalizedTranslator() = default;
+LyLocalizedTranslator::~LyLocalizedTranslator()
+{
+    delete d;
+}
 
 void LyLocalizedTranslator::setTranslationDomain(const QString &translationDomain)
 {

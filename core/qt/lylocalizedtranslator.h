@@ -5,8 +5,6 @@
 
 #include <QTranslator>
 
-#include <memory>
-
 /*!
     \file lylocalizedtranslator.h
     LyLocalizedTranslator, which answers Qt's tr() from gettext catalogs.
@@ -58,7 +56,7 @@ public:
 
 private:
     Q_DISABLE_COPY(LyLocalizedTranslator)
-    std::unique_ptr<LyLocalizedTranslatorPrivate> const d;
+    LyLocalizedTranslatorPrivate *const d;
 };
 
 #endif

@@ -18,7 +18,6 @@
 namespace
 {
 const QByteArray domain("lycat");
-const char category[] = "oru.i18n";
 const QString bindWarning =
     QStringLiteral("LyCatalog being used without a Q*Application instance. Some translations won't work");
 
@@ -157,17 +156,17 @@ void tst_LyCatalog::bindsOncePerSwitch()
         QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
         QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
     }
-    QCOMPARE(log.texts(category), QStringList(6, bindWarning));
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList(6, bindWarning));
 
     log.clear();
     for (int i = 0; i < 3; ++i)
         QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
-    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
 
     // Constructing a catalog that has a file makes the next lookup bind again.
     const LyCatalog another(domain, QStringLiteral("fr"));
     QCOMPARE(fr.translate("Hello"), QStringLiteral("Bonjour"));
-    QCOMPARE(log.texts(category), QStringList{bindWarning});
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList{bindWarning});
 }
 
 // A catalog whose language was bound last by another domain binds nothing again; it
@@ -225,7 +224,7 @@ void tst_LyCatalog::languageVariableLength()
                         .arg(QString::fromLatin1(value))
                         .arg(length);
     }
-    QStringList warnings = log.texts(category);
+    QStringList warnings = log.texts(LyTest::coreCategory);
     warnings.removeAll(bindWarning);
     QCOMPARE(warnings, expected);
     qunsetenv("LANGUAGE");
@@ -322,7 +321,7 @@ void tst_LyCatalog::repeatedLookups()
     LogCapture log;
     QCOMPARE(de.translate("Hello"), QStringLiteral("Hallo"));
     QCOMPARE(languageVariable(), longValue);
-    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
     qunsetenv("LANGUAGE");
 }
 
@@ -347,7 +346,7 @@ void tst_LyCatalog::repeatedLookupsFollowTheBinding()
     const LyCatalog other(domain, QStringLiteral("de"));
     LogCapture log;
     QCOMPARE(registered.translate("Hello"), QStringLiteral("Bonjour"));
-    QCOMPARE(log.texts(category), QStringList{bindWarning});
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList{bindWarning});
     QCOMPARE(system.translate("Hello"), QStringLiteral("Bonjour"));
 }
 

@@ -21,18 +21,12 @@
 
 namespace
 {
-const char category[] = "oru.i18n";
 const QString validatorDir = QStringLiteral(VALIDATOR_CATALOGS);
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray catalog(const char *name)
 {
-    return readFile(validatorDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/LC_MESSAGES/lymo.mo"));
+    return LyTest::readFile(validatorDir + QLatin1Char('/') + QLatin1String(name)
+                            + QStringLiteral("/LC_MESSAGES/lymo.mo"));
 }
 
 // msgfmt writes the byte order of the machine it runs on; the tests build the catalogs
@@ -302,7 +296,7 @@ void tst_LyMoValidator::lookups()
     if (fault.isNull()) {
         QCOMPARE(hello.withLanguages(withFallback).toString(), QStringLiteral("Servus"));
         QCOMPARE(missing.withLanguages(alone).toString(), QStringLiteral("Missing"));
-        QCOMPARE(log.texts(category), QStringList());
+        QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
         return;
     }
     QCOMPARE(hello.withLanguages(withFallback).toString(), QStringLiteral("Hallo"));
@@ -313,7 +307,7 @@ void tst_LyMoValidator::lookups()
     const LyCatalog again(domain, QStringLiteral("xx"));
     QVERIFY(again.translate("Hello").isNull());
     QVERIFY(again.translate("Missing").isNull());
-    QCOMPARE(log.texts(category), QStringList{damagedWarning(damaged, fault)});
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList{damagedWarning(damaged, fault)});
 }
 
 void tst_LyMoValidator::systemCatalogsAccepted()

@@ -35,8 +35,6 @@ using LyPackagedAssets::MemoryStreams;
 
 namespace
 {
-const char catalogCategory[] = "oru.i18n";
-const char defaultCategory[] = "default";
 
 QByteArray fixture(const char *language)
 {
@@ -66,19 +64,6 @@ QString copyLocation(const QByteArray &domain, const QString &language)
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/" LYI18N_REVERSE_DOMAIN "/")
         + relativePath(domain, language);
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 quint64 inode(const QString &path)
@@ -113,7 +98,7 @@ public:
     }
     bool add(const QByteArray &domain, const QString &language, const QByteArray &content) const
     {
-        return writeFile(filePath(domain, language), content);
+        return LyTest::writeFile(filePath(domain, language), content);
     }
 
 private:
@@ -291,7 +276,7 @@ void tst_LyPackagedCatalog::translatesFromPackage()
     if (memoryStreams) {
         QVERIFY2(entries(m_cache->path()).isEmpty(), qPrintable(entries(m_cache->path()).join(u' ')));
     } else {
-        QCOMPARE(readFile(copyLocation(domain, QStringLiteral("de"))), fixture("de"));
+        QCOMPARE(LyTest::readFile(copyLocation(domain, QStringLiteral("de"))), fixture("de"));
         QCOMPARE(copiesOf(domain, QStringLiteral("de")), QStringList{QString::fromLatin1(domain + ".mo")});
     }
     QCOMPARE(log.texts(), QStringList());
@@ -330,7 +315,7 @@ void tst_LyPackagedCatalog::withoutPackageNothingIsFound()
     // A copy left in the cache by a packaged run does not count once there is no
     // package: desktop systems find their catalogs where they always did.
     const QByteArray domain = freshDomain();
-    QVERIFY(writeFile(copyLocation(domain, QStringLiteral("de")), fixture("de")));
+    QVERIFY(LyTest::writeFile(copyLocation(domain, QStringLiteral("de")), fixture("de")));
     QVERIFY(m_package->add(domain, QStringLiteral("de"), fixture("de")));
     LogCapture log;
     for (MemoryStreams mode : {MemoryStreams::Available, MemoryStreams::Absent}) {
@@ -431,7 +416,7 @@ void tst_LyPackagedCatalog::cacheCannotBeWritten()
     QVERIFY(m_package->add(domain, de, fixture("de")));
     if (obstacle == QLatin1String("cache")) {
         const QString plainFile = m_cache->filePath(QStringLiteral("plain"));
-        QVERIFY(writeFile(plainFile, "not a directory"));
+        QVERIFY(LyTest::writeFile(plainFile, "not a directory"));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(plainFile + QStringLiteral("/cache")));
     } else {
         QVERIFY(QDir().mkpath(copyLocation(domain, de)));
@@ -442,7 +427,7 @@ void tst_LyPackagedCatalog::cacheCannotBeWritten()
     QCOMPARE(catalog.translate("Hello"), QString());
     const QString expected = QStringLiteral("Failed to copy catalog: \"%1\" \"%2\" \"%3\"")
                                  .arg(error, assetLocation(domain, de), copyLocation(domain, de));
-    QCOMPARE(log.texts(catalogCategory), QStringList{expected});
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList{expected});
     QCOMPARE(log.texts().size(), 1);
     // No temporary is left behind.
     if (obstacle == QLatin1String("copy"))
@@ -472,7 +457,8 @@ void tst_LyPackagedCatalog::locationNamesNoAsset()
         // package holds none of them.
         QVERIFY(QDir::setCurrent(workingDirectory.path()));
         for (const QString &language : languages)
-            QVERIFY(writeFile(QStringLiteral("assets:/share/locale/") + relativePath(domain, language), fixture("de")));
+            QVERIFY(LyTest::writeFile(QStringLiteral("assets:/share/locale/") + relativePath(domain, language),
+                                      fixture("de")));
         LyCatalog::addDomainLocaleDir(domain, QStringLiteral("assets:/share/locale"));
     } else {
         for (const QString &language : languages)
@@ -496,7 +482,7 @@ void tst_LyPackagedCatalog::locationNamesNoAsset()
     const QStringList expected{warning.arg(assetLocation(domain, languages[0])),
                                warning.arg(assetLocation(domain, languages[1])),
                                warning.arg(assetLocation(domain, languages[0]))};
-    QCOMPARE(log.texts(defaultCategory), expected);
+    QCOMPARE(log.texts(LyTest::defaultCategory), expected);
     QCOMPARE(log.texts().size(), expected.size());
 }
 
@@ -528,12 +514,12 @@ void tst_LyPackagedCatalog::copyIntoPlace()
         QVERIFY(m_package->add(domain, de, fixture("de")));
     const QString target = m_cache->filePath(QStringLiteral("copy.mo"));
     if (!present.isNull())
-        QVERIFY(writeFile(target, present));
+        QVERIFY(LyTest::writeFile(target, present));
 
     QString error;
     QCOMPARE(copyPackagedFile(assetLocation(domain, de), target, &error), copied);
     QCOMPARE(error.isEmpty(), copied);
-    QCOMPARE(readFile(target), result);
+    QCOMPARE(LyTest::readFile(target), result);
     const QStringList expectedEntries = copied ? QStringList{QStringLiteral("copy.mo")} : QStringList();
     QCOMPARE(entries(m_cache->path()), expectedEntries);
 }
@@ -583,7 +569,7 @@ void tst_LyPackagedCatalog::concurrentCopiesInThreads()
         QVERIFY(!sawPartialCopy);
         for (const QString &translation : translations)
             QCOMPARE(translation, QStringLiteral("Hallo"));
-        QCOMPARE(readFile(copyLocation(domain, de)), catalog);
+        QCOMPARE(LyTest::readFile(copyLocation(domain, de)), catalog);
         QCOMPARE(copiesOf(domain, de), QStringList{QString::fromLatin1(domain + ".mo")});
     }
     QCOMPARE(log.texts(), QStringList());
@@ -602,7 +588,7 @@ void tst_LyPackagedCatalog::concurrentCopiesInProcesses()
         QCOMPARE(run.location, copyLocation(domain, de));
         QCOMPARE(run.translation, QStringLiteral("Hallo"));
     }
-    QCOMPARE(readFile(copyLocation(domain, de)), catalog);
+    QCOMPARE(LyTest::readFile(copyLocation(domain, de)), catalog);
     QCOMPARE(copiesOf(domain, de), QStringList{QString::fromLatin1(domain + ".mo")});
 }
 

@@ -8,7 +8,6 @@
 
 namespace
 {
-const char lyuit[] = "oru.i18n.lyuit";
 }
 
 class tst_LyuitMarkers : public QObject
@@ -120,26 +119,35 @@ void tst_LyuitMarkers::resolve()
 
     const LogCapture log;
     QCOMPARE(int(resolveMarkerFormat(context, Lyuit::setupForDomain("lytest-markers"))), format);
-    QCOMPARE(log.texts(lyuit), warnings);
+    QCOMPARE(log.texts(LyTest::lyuitCategory), warnings);
     QCOMPARE(log.texts().size(), warnings.size());
 }
 
 void tst_LyuitMarkers::vocabulary()
 {
     const LyuitSharedData &shared = LyuitSharedData::instance();
-    QCOMPARE(shared.markerRoles.size(), 6);
-    QCOMPARE(shared.markerCues.size(), 30);
-    QCOMPARE(shared.markerCues.value(QStringLiteral("button")), 1);
-    QCOMPARE(shared.markerCues.value(QStringLiteral("shell")), 30);
-    QCOMPARE(shared.markerRoles.value(QStringLiteral("info")), 6);
-    // One cue, two roles.
-    const int inmenu = shared.markerCues.value(QStringLiteral("inmenu"));
-    QVERIFY(shared.roleCues.value(shared.markerRoles.value(QStringLiteral("action"))).contains(inmenu));
-    QVERIFY(shared.roleCues.value(shared.markerRoles.value(QStringLiteral("item"))).contains(inmenu));
-    int cues = 0;
-    for (const QSet<int> &set : shared.roleCues)
-        cues += int(set.size());
-    QCOMPARE(cues, 31);
+    // Roles and cues are numbered from 1 in the order of the vocabulary; 0 is "none".
+    const QHash<QString, int> roles{{QStringLiteral("action"), 1}, {QStringLiteral("title"), 2},
+                                    {QStringLiteral("option"), 3}, {QStringLiteral("label"), 4},
+                                    {QStringLiteral("item"), 5},   {QStringLiteral("info"), 6}};
+    QCOMPARE(shared.markerRoles, roles);
+    const char *const cueNames[] = {"button",  "inmenu",    "intoolbar", "window",      "menu",     "tab",
+                                    "group",   "column",    "row",       "slider",      "spinbox",  "listbox",
+                                    "textbox", "chooser",   "check",     "radio",       "inlistbox", "intable",
+                                    "inrange", "intext",    "valuesuffix", "tooltip",   "whatsthis", "placeholder",
+                                    "status",  "progress",  "tipoftheday", "usagetip",  "credit",   "shell"};
+    QHash<QString, int> cues;
+    for (const char *name : cueNames)
+        cues.insert(QLatin1String(name), int(cues.size()) + 1);
+    QCOMPARE(shared.markerCues, cues);
+    // "inmenu" (2) is a cue of two roles, action and item.
+    const QHash<int, QSet<int>> roleCues{{1, {1, 2, 3}},
+                                         {2, {4, 5, 6, 7, 8, 9}},
+                                         {3, {15, 16}},
+                                         {4, {10, 11, 12, 13, 14}},
+                                         {5, {2, 17, 18, 19, 20, 21}},
+                                         {6, {22, 23, 24, 25, 26, 27, 28, 29, 30}}};
+    QCOMPARE(shared.roleCues, roleCues);
     QCOMPARE(shared.formatNames.value(Lyuit::FormatTerm), QStringLiteral("term"));
     QCOMPARE(shared.markerFormats.value(QStringLiteral("undefined"), Lyuit::FormatPlain), Lyuit::FormatUndefined);
 }
@@ -182,7 +190,7 @@ void tst_LyuitMarkers::setFormat()
     const LogCapture log;
     // Not one of the four formats: the value is stored unchecked.
     setup.setFormatForMarker(marker, Lyuit::VisualFormat(77));
-    QCOMPARE(log.texts(lyuit), warnings);
+    QCOMPARE(log.texts(LyTest::lyuitCategory), warnings);
 
     auto expected = before;
     if (!role.isEmpty()) {

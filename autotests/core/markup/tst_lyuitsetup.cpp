@@ -15,7 +15,6 @@
 
 namespace
 {
-const char lyuit[] = "oru.i18n.lyuit";
 
 QString render(const QByteArray &domain, const QString &text, Lyuit::VisualFormat format)
 {
@@ -90,7 +89,7 @@ void tst_LyuitSetup::newTag()
     }
     LogCapture log;
     QCOMPARE(render("lytest-setup-kbd", text, Lyuit::FormatRich), QStringLiteral("<html>x</html>"));
-    QCOMPARE(log.texts(lyuit),
+    QCOMPARE(log.texts(LyTest::lyuitCategory),
              QStringList{QStringLiteral("Undefined visual format for tag <kbd> and attribute combination []: rich.")});
 
     // Names are looked up lower-cased: a tag registered in upper case is never found.
@@ -98,8 +97,8 @@ void tst_LyuitSetup::newTag()
     log.clear();
     QCOMPARE(render("lytest-setup-kbd", QStringLiteral("<KEY>x</KEY>"), Lyuit::FormatPlain),
              QStringLiteral("<key>x</key>"));
-    QCOMPARE(log.texts(lyuit).size(), 1);
-    QVERIFY(log.texts(lyuit).constFirst().startsWith(QLatin1String("Tag 'key' is not defined")));
+    QCOMPARE(log.texts(LyTest::lyuitCategory).size(), 1);
+    QVERIFY(log.texts(LyTest::lyuitCategory).constFirst().startsWith(QLatin1String("Tag 'key' is not defined")));
 }
 
 void tst_LyuitSetup::attributeOrder()
@@ -150,7 +149,7 @@ void tst_LyuitSetup::tagClass()
     {
         const LogCapture log;
         QCOMPARE(render("lytest-setup-class", text, Lyuit::FormatPlain), QStringLiteral("*x*"));
-        QCOMPARE(log.texts(lyuit),
+        QCOMPARE(log.texts(LyTest::lyuitCategory),
                  QStringList{QStringLiteral("Structuring tag ('kbd') cannot be subtag of phrase tag ('emphasis') in "
                                             "message {<__lyuit_internal_top__><emphasis><kbd>x</kbd></emphasis></"
                                             "__lyuit_internal_top_...}.")});
@@ -163,7 +162,8 @@ void tst_LyuitSetup::tagClass()
     setup.setTagClass(QStringLiteral("bare"), Lyuit::PhraseClass);
     const LogCapture log;
     QCOMPARE(render("lytest-setup-class", QStringLiteral("<bare>x</bare>"), Lyuit::FormatPlain), QStringLiteral("x"));
-    QCOMPARE(log.texts(lyuit), QStringList{QStringLiteral("Undefined attribute combination for tag <bare>: [].")});
+    QCOMPARE(log.texts(LyTest::lyuitCategory),
+             QStringList{QStringLiteral("Undefined attribute combination for tag <bare>: [].")});
 }
 
 void tst_LyuitSetup::markerFormat()

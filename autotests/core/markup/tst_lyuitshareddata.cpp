@@ -81,9 +81,11 @@ void tst_LyuitSharedData::entities()
     QCOMPARE(shared.entityTexts, texts);
     QCOMPARE(shared.entityResolver.entityMap, texts);
     // The inverse has the five XML specials only.
-    QCOMPARE(shared.entityNames.size(), 5);
-    for (auto it = shared.entityNames.cbegin(); it != shared.entityNames.cend(); ++it)
-        QCOMPARE(texts.value(it.value()), it.key());
+    const QHash<QString, QString> names{
+        {QStringLiteral("<"), QStringLiteral("lt")},     {QStringLiteral(">"), QStringLiteral("gt")},
+        {QStringLiteral("&"), QStringLiteral("amp")},    {QStringLiteral("'"), QStringLiteral("apos")},
+        {QStringLiteral("\""), QStringLiteral("quot")}};
+    QCOMPARE(shared.entityNames, names);
 }
 
 void tst_LyuitSharedData::resolver_data()

@@ -9,7 +9,6 @@
 
 namespace
 {
-const char lyuit[] = "oru.i18n.lyuit";
 const QStringList sourceLanguage{QStringLiteral("en_US")};
 
 const LyuitTagDef &builtinDef(const QString &tag)
@@ -190,7 +189,7 @@ void tst_LyuitTagDef::formatShortcut()
     QCOMPARE(log.texts(), format == 42 ? QStringList{QStringLiteral("Trying to convert empty LyLocalizedString to QString.")}
                                        : QStringList());
     if (format == 42)
-        QCOMPARE(log.entries().constFirst().category, QStringLiteral("oru.i18n"));
+        QCOMPARE(log.entries().constFirst().category, QLatin1String(LyTest::coreCategory));
 }
 
 void tst_LyuitTagDef::formatGuiPath_data()
@@ -275,7 +274,7 @@ void tst_LyuitTagDef::missingPatterns()
     {
         const LogCapture log;
         QCOMPARE(note.apply(sourceLanguage, both, QStringLiteral("x"), {}, Lyuit::FormatPlain), QStringLiteral("x"));
-        QCOMPARE(log.texts(lyuit),
+        QCOMPARE(log.texts(LyTest::lyuitCategory),
                  QStringList{QStringLiteral("Undefined attribute combination for tag <note>: [id label].")});
     }
     const QHash<QString, QString> id{{QStringLiteral("id"), QStringLiteral("7")}};
@@ -285,7 +284,7 @@ void tst_LyuitTagDef::missingPatterns()
         const LogCapture log;
         QCOMPARE(note.apply(sourceLanguage, id, QStringLiteral("x"), {}, Lyuit::FormatTerm), QStringLiteral("x"));
         QCOMPARE(note.apply(sourceLanguage, id, QStringLiteral("x"), {}, Lyuit::FormatRich), QStringLiteral("x"));
-        QCOMPARE(log.texts(lyuit),
+        QCOMPARE(log.texts(LyTest::lyuitCategory),
                  (QStringList{
                      QStringLiteral("Undefined visual format for tag <note> and attribute combination [id]: term."),
                      QStringLiteral("Undefined visual format for tag <note> and attribute combination [id]: rich.")}));

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-using Data = LyLocalizedStringPrivate::MessageData;
+using Data = LyLocalizedStringPrivate;
 
 namespace
 {

@@ -13,7 +13,6 @@ namespace
 {
 const char domain[] = "lytest";
 const QStringList de{QStringLiteral("de")};
-const char category[] = "oru.i18n";
 }
 
 class tst_LyMessageResolution : public QObject
@@ -104,7 +103,7 @@ void tst_LyMessageResolution::translate()
     LyLocalizedString::setLanguages(languages);
     LogCapture log;
     QCOMPARE(message.toString(), expected);
-    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
 }
 
 void tst_LyMessageResolution::emptyMessage()
@@ -114,7 +113,8 @@ void tst_LyMessageResolution::emptyMessage()
     QVERIFY(result.isNull());
     QVERIFY(LyLocalizedString().toString().isNull());
     QVERIFY(lyi18n("").toString().isNull());
-    QCOMPARE(log.texts(category), QStringList(3, QStringLiteral("Trying to convert empty LyLocalizedString to QString.")));
+    QCOMPARE(log.texts(LyTest::coreCategory),
+             QStringList(3, QStringLiteral("Trying to convert empty LyLocalizedString to QString.")));
 }
 
 void tst_LyMessageResolution::textWarnings_data()
@@ -146,7 +146,7 @@ void tst_LyMessageResolution::textWarnings()
 
     LogCapture log;
     QCOMPARE(message.toString(), expected);
-    QCOMPARE(log.texts(category), warnings);
+    QCOMPARE(log.texts(LyTest::coreCategory), warnings);
 }
 
 void tst_LyMessageResolution::missingDomain()
@@ -155,7 +155,7 @@ void tst_LyMessageResolution::missingDomain()
     LogCapture log;
     QCOMPARE(lyi18ncp("ctx", "%1 file", "%1 files").subs(1).toString(), QStringLiteral("1 file"));
     QCOMPARE(lyi18np("%1 file", "%1 files").subs(4).toString(), QStringLiteral("4 files"));
-    const QStringList warnings = log.texts(category);
+    const QStringList warnings = log.texts(LyTest::coreCategory);
     QCOMPARE(warnings.size(), 2);
     QCOMPARE(warnings.first(),
              QStringLiteral("LyLocalizedString: Domain is not set for this string, translation will not work. "
@@ -167,7 +167,7 @@ void tst_LyMessageResolution::missingDomain()
     LyLocalizedString::setApplicationDomain(QByteArrayLiteral(""));
     log.clear();
     QCOMPARE(lyi18n("Hello").toString(), QStringLiteral("Hello"));
-    QCOMPARE(log.texts(category).size(), 1);
+    QCOMPARE(log.texts(LyTest::coreCategory).size(), 1);
 }
 
 void tst_LyMessageResolution::domainOverride()
@@ -189,7 +189,7 @@ void tst_LyMessageResolution::scriptFence()
     LogCapture log;
     // Nothing before the fence: discarded, source text.
     QCOMPARE(lyi18n("Scripted only").subs(1).toString(), QStringLiteral("Scripted only"));
-    QCOMPARE(log.texts(category),
+    QCOMPARE(log.texts(LyTest::coreCategory),
              QStringList{QStringLiteral(
                  "Scripted message \"|/|$[form ^1]\" without ordinary translation, discarded.")});
     log.clear();

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-using Data = LyLocalizedStringPrivate::MessageData;
+using Data = LyLocalizedStringPrivate;
 
 // The number cache must write exactly what Qt writes for the default locale, for every
 // locale Qt knows, every digit count and both signs, and follow QLocale::setDefault.

@@ -119,9 +119,10 @@ void tst_LyScriptingParser::init()
 
 ScriptedResult tst_LyScriptingParser::run(const QString &scripted)
 {
-    return evaluateScripted(m_state, LyLocalizedStringPrivate::data(message()), scripted, QStringLiteral("de"),
-                            QStringLiteral("de"), QStringLiteral("Ordinary"), resolvedArguments(),
-                            {QVariant(qlonglong(5)), QVariant(QStringLiteral("two"))});
+    return evaluateScripted(m_state,
+                            {LyLocalizedStringPrivate::data(message()), QStringLiteral("de"), QStringLiteral("de"),
+                             resolvedArguments(), {QVariant(qlonglong(5)), QVariant(QStringLiteral("two"))}},
+                            scripted, QStringLiteral("Ordinary"));
 }
 
 void tst_LyScriptingParser::evaluate_data()
@@ -227,9 +228,10 @@ void tst_LyScriptingParser::engineInputs()
     const QList<QVariant> values{QVariant(7), QVariant(QStringLiteral("v"))};
 
     const ScriptedResult result =
-        evaluateScripted(m_state, LyLocalizedStringPrivate::data(msg), QStringLiteral("$[f ^1 '%2']"),
-                         QStringLiteral("de"), QStringLiteral("at"), QStringLiteral("Ordinary"),
-                         {QStringLiteral("X"), QStringLiteral("Y")}, values);
+        evaluateScripted(m_state,
+                         {LyLocalizedStringPrivate::data(msg), QStringLiteral("de"), QStringLiteral("at"),
+                          {QStringLiteral("X"), QStringLiteral("Y")}, values},
+                         QStringLiteral("$[f ^1 '%2']"), QStringLiteral("Ordinary"));
     QCOMPARE(result.text, QStringLiteral("{QString:f,qlonglong:5,QString:Y}"));
 
     QCOMPARE(m_engine.calls.size(), 1);
@@ -310,8 +312,10 @@ void tst_LyScriptingParser::postCalls()
     const LyLocalizedString msg = lyi18n("A source text that is long");
 
     LogCapture log;
-    runPostCalls(m_state, LyLocalizedStringPrivate::data(msg), QStringLiteral("de"), QStringLiteral("de"),
-                 QStringLiteral("Final"), {QStringLiteral("X")}, {QVariant(1)});
+    runPostCalls(m_state,
+                 {LyLocalizedStringPrivate::data(msg), QStringLiteral("de"), QStringLiteral("de"),
+                  {QStringLiteral("X")}, {QVariant(1)}},
+                 QStringLiteral("Final"));
     m_engine.postCalls.clear();
 
     QCOMPARE(m_engine.postCallLanguages, QStringList{QStringLiteral("de")});

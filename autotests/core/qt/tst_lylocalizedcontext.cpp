@@ -14,7 +14,6 @@
 
 namespace
 {
-const char category[] = "oru.i18n";
 const QString otherDomain = QStringLiteral("lyqtother");
 
 QString cannotConvert(const QString &variant)
@@ -68,27 +67,211 @@ void tst_LyLocalizedContext::metaObject()
     QCOMPARE(mo.className(), "LyLocalizedContext");
     QCOMPARE(mo.superClass(), &QObject::staticMetaObject);
 
-    const QList<QPair<QByteArray, QByteArrayList>> methods{
-        {"i18n", {"message"}},
-        {"i18nc", {"context", "message"}},
-        {"i18np", {"singular", "plural"}},
-        {"i18ncp", {"context", "singular", "plural"}},
-        {"i18nd", {"domain", "message"}},
-        {"i18ndc", {"domain", "context", "message"}},
-        {"i18ndp", {"domain", "singular", "plural"}},
-        {"i18ndcp", {"domain", "context", "singular", "plural"}},
+    // The signal, then each message function with its texts and zero to ten optional
+    // arguments, for both families.
+    QByteArrayList expected{
+        "translationDomainChanged(QString)",
+        "i18n(QString)",
+        "i18n(QString,QVariant)",
+        "i18n(QString,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString)",
+        "i18nc(QString,QString,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString)",
+        "i18np(QString,QString,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString)",
+        "i18ncp(QString,QString,QString,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "i18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString)",
+        "i18nd(QString,QString,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString)",
+        "i18ndc(QString,QString,QString,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "i18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString)",
+        "i18ndp(QString,QString,QString,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "i18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString)",
+        "i18ndcp(QString,QString,QString,QString,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "i18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString)",
+        "xi18n(QString,QVariant)",
+        "xi18n(QString,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18n(QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString)",
+        "xi18nc(QString,QString,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nc(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString)",
+        "xi18np(QString,QString,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18np(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString)",
+        "xi18ncp(QString,QString,QString,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "xi18ncp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString)",
+        "xi18nd(QString,QString,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18nd(QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString)",
+        "xi18ndc(QString,QString,QString,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndc(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString)",
+        "xi18ndp(QString,QString,QString,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndp(QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant)",
+        "xi18ndcp(QString,QString,QString,QString,QVariant,QVariant,QVariant,QVariant,QVariant,"
+        "QVariant,QVariant,QVariant,QVariant,QVariant)",
     };
-    QByteArrayList expected{"translationDomainChanged(QString)"};
-    for (const QByteArray &prefix : {QByteArray(), QByteArray("x")}) {
-        for (const auto &[name, leading] : methods) {
-            QByteArrayList types(leading.size(), "QString");
-            for (int optional = 0; optional <= 10; ++optional) {
-                expected.append(prefix + name + '(' + types.join(',') + ')');
-                types.append("QVariant");
-            }
-        }
-    }
-    QCOMPARE(expected.size(), 177);
 
     QByteArrayList signatures;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
@@ -238,7 +421,7 @@ void tst_LyLocalizedContext::fromQml()
     const QVariant result = qml.evaluate();
     QVERIFY2(!qml.hasError(), qPrintable(qml.error().toString()));
     QCOMPARE(result.toString(), expected);
-    QCOMPARE(log.texts(category), warnings);
+    QCOMPARE(log.texts(LyTest::coreCategory), warnings);
 }
 
 void tst_LyLocalizedContext::typesQmlCannotPass_data()
@@ -264,7 +447,7 @@ void tst_LyLocalizedContext::typesQmlCannotPass()
     QVERIFY(QMetaObject::invokeMethod(&m_context, "i18n", Q_RETURN_ARG(QString, result),
                                       Q_ARG(QString, QStringLiteral("v=%1")), Q_ARG(QVariant, argument)));
     QCOMPARE(result, expected);
-    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
 }
 
 void tst_LyLocalizedContext::emptyLeadingText_data()
@@ -308,7 +491,7 @@ void tst_LyLocalizedContext::emptyLeadingText()
     QVERIFY(!qml.hasError());
     QCOMPARE(result.toString(), QString());
     // One warning and nothing from a conversion: no message was built.
-    QCOMPARE(log.texts(category), QStringList{warning});
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList{warning});
 }
 
 void tst_LyLocalizedContext::nullLeadingText()
@@ -319,7 +502,7 @@ void tst_LyLocalizedContext::nullLeadingText()
     QVERIFY(m_context.xi18ndcp(otherDomain, QStringLiteral("c"), QStringLiteral("a"), QString(), 3).isNull());
     // An argument is never consulted once a leading text is missing.
     QVERIFY(m_context.i18n(QString(), QVariant::fromValue(QPointF(1, 2))).isNull());
-    QCOMPARE(log.texts(category),
+    QCOMPARE(log.texts(LyTest::coreCategory),
              (QStringList{QStringLiteral("i18n() needs at least one parameter"),
                           QStringLiteral("i18nc() needs at least two arguments"),
                           QStringLiteral("xi18ndcp() needs at least four arguments"),

@@ -16,7 +16,6 @@
 
 namespace
 {
-const char category[] = "oru.i18n";
 const QString domain = QStringLiteral("lyqttest");
 const QString monitored = QStringLiteral("MonitoredDialog");
 }
@@ -116,7 +115,7 @@ void tst_LyLocalizedTranslator::translate()
     QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(),
                                          disambiguation.isNull() ? nullptr : disambiguation.constData(), n),
              expected);
-    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
 }
 
 void tst_LyLocalizedTranslator::trOfMonitoredClass()
@@ -156,7 +155,7 @@ void tst_LyLocalizedTranslator::emptyDomain()
     QVERIFY(m_translator->translate(nullptr, "Open").isEmpty());
     QCOMPARE(QCoreApplication::translate("MonitoredDialog", "Open"), QStringLiteral("Open"));
     // No lookup, so not even the missing-domain warning of a message.
-    QCOMPARE(log.texts(category), QStringList());
+    QCOMPARE(log.texts(LyTest::coreCategory), QStringList());
 }
 
 void tst_LyLocalizedTranslator::nullAndEmptyArguments()
@@ -173,7 +172,7 @@ void tst_LyLocalizedTranslator::nullAndEmptyArguments()
     QVERIFY(m_translator->translate("MonitoredDialog", nullptr).isNull());
     QVERIFY(m_translator->translate("MonitoredDialog", "").isNull());
     QVERIFY(m_translator->translate("MonitoredDialog", nullptr, "menu", 2).isNull());
-    QCOMPARE(log.texts(category),
+    QCOMPARE(log.texts(LyTest::coreCategory),
              QStringList(3, QStringLiteral("Trying to convert empty LyLocalizedString to QString.")));
 }
 
