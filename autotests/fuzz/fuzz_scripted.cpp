@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const FuzzInput input(data, size);
-    LyLocalizedStringPrivate::MessageData message;
+    LyLocalizedStringPrivate message;
     message.context = "fuzz";
     message.text = "source %1";
     QStringList resolved;
@@ -67,10 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TranslationState &state = *TranslationState::instance();
     QMutexLocker locker(&state.lock);
-    const ScriptedResult result = evaluateScripted(state, message, input.text(0), QStringLiteral("de"),
-                                                   QStringLiteral("de"), QStringLiteral("ordinary"), resolved,
-                                                   message.argumentValues);
-    runPostCalls(state, message, QStringLiteral("de"), QStringLiteral("de"), result.text, resolved,
-                 message.argumentValues);
+    const QString language = QStringLiteral("de");
+    const ScriptContext context{message, language, language, resolved, message.argumentValues};
+    const ScriptedResult result = evaluateScripted(state, context, input.text(0), QStringLiteral("ordinary"));
+    runPostCalls(state, context, result.text);
     return 0;
 }
