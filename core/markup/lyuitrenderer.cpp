@@ -1,14 +1,18 @@
 #include "lyuitrenderer_p.h"
 
 #include "lyi18n_debug_p.h"
+#include "lysubstitution_p.h"
 #include "lyuitmarkers_p.h"
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"
+#include "translationstate_p.h"
 
+#include <QMutexLocker>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace
@@ -120,8 +124,14 @@ bool appendCharacterReference(QString &out, QStringView digits, bool hex)
 // references for everything else.
 QString finishText(const QString &text, Lyuit::VisualFormat format)
 {
-    if (format == Lyuit::FormatRich)
-        return QLatin1String("<html>") + text + QLatin1String("</html>");
+    if (format == Lyuit::FormatRich) {
+        const QLatin1String open("<html>");
+        const QLatin1String close("</html>");
+        QString result;
+        result.reserve(open.size() + text.size() + close.size());
+        result.append(open).append(text).append(close);
+        return result;
+    }
 
     qsizetype amp = text.indexOf(QLatin1Char('&'));
     if (amp < 0)
@@ -210,26 +220,74 @@ void logWarning(const QString &text)
     qCWarning(LYUIT_LOG).noquote() << text;
 }
 
-// Pushes the element the reader is on; an unknown tag is written back at once.
-void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QString &out, const QString &wrapped,
-                 const LyuitSetupPrivate &setup)
+/*
+    The message as the warnings quote it: the rendered text wrapped in the internal top
+    element. Built only when a warning needs it, which a kept structure mostly does not.
+*/
+class WrappedText
+{
+public:
+    explicit WrappedText(const QString &text)
+        : m_text(text)
+    {
+    }
+    static WrappedText ready(const QString &wrapped)
+    {
+        WrappedText result(wrapped);
+        result.m_wrapped = wrapped;
+        result.m_built = true;
+        return result;
+    }
+    const QString &get() const
+    {
+        if (!m_built) {
+            m_wrapped = wrap(m_text);
+            m_built = true;
+        }
+        return m_wrapped;
+    }
+    static QString wrap(const QString &text)
+    {
+        const QLatin1String top(LyuitNames::internalTopTag);
+        return QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</") + top
+            + QLatin1Char('>');
+    }
+
+private:
+    const QString &m_text;
+    mutable QString m_wrapped;
+    mutable bool m_built = false;
+};
+
+using AttributeList = QList<std::pair<QString, QString>>;
+
+// The attributes of the element the reader is on, names in lower case.
+AttributeList readerAttributes(const QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    AttributeList result;
+    result.reserve(attributes.size());
+    for (const QXmlStreamAttribute &attribute : attributes)
+        result.append({attribute.qualifiedName().toString().toLower(), attribute.value().toString()});
+    return result;
+}
+
+// Pushes an element (name and attribute names in lower case, attributes in document
+// order); an unknown tag is written back at once.
+void openElement(QString name, const AttributeList &attributes, QList<ElementFrame> &stack, QString &out,
+                 const WrappedText &wrappedText, const LyuitSetupPrivate &setup)
 {
     const qsizetype enclosingIndex = stack.last().nearestFormatted;
     const QString &enclosingName = stack.at(enclosingIndex).name;
     ElementFrame frame;
-    frame.name = reader.qualifiedName().toString().toLower();
-
-    const QXmlStreamAttributes readerAttributes = reader.attributes();
-    QList<std::pair<QString, QString>> attributes;
-    attributes.reserve(readerAttributes.size());
-    for (const QXmlStreamAttribute &attribute : readerAttributes)
-        attributes.append({attribute.qualifiedName().toString().toLower(), attribute.value().toString()});
+    frame.name = std::move(name);
+    const auto wrapped = [&wrappedText]() -> const QString & { return wrappedText.get(); };
 
     const auto def = setup.tagDefs.constFind(frame.name);
     if (def == setup.tagDefs.constEnd()) {
         frame.handling = FrameHandling::KeepLiteral;
         frame.nearestFormatted = enclosingIndex;
-        logWarning(QStringLiteral("Tag '%1' is not defined in message {%2}.").arg(frame.name, clipForLog(wrapped)));
+        logWarning(QStringLiteral("Tag '%1' is not defined in message {%2}.").arg(frame.name, clipForLog(wrapped())));
         out.append(QLatin1Char('<') + frame.name);
         for (const auto &[name, value] : std::as_const(attributes)) {
             const QChar quote = value.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
@@ -247,7 +305,7 @@ void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QSt
     if (def->tagClass != Lyuit::PhraseClass && enclosingClass != Lyuit::StructuringClass) {
         frame.handling = FrameHandling::ContentOnly;
         logWarning(QStringLiteral("Structuring tag ('%1') cannot be subtag of phrase tag ('%2') in message {%3}.")
-                       .arg(frame.name, enclosingName, clipForLog(wrapped)));
+                       .arg(frame.name, enclosingName, clipForLog(wrapped())));
     }
 
     for (const auto &[name, value] : std::as_const(attributes)) {
@@ -255,7 +313,7 @@ void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QSt
             frame.attributes.insert(name, value);
         } else {
             logWarning(QStringLiteral("Attribute '%1' not defined for tag '%2' in message {%3}.")
-                           .arg(name, frame.name, clipForLog(wrapped)));
+                           .arg(name, frame.name, clipForLog(wrapped())));
         }
     }
 
@@ -267,7 +325,7 @@ void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QSt
 
 // Closes the innermost element; its parent is still on the stack.
 void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat format,
-                  const LyuitSetupPrivate &setup, const QStringList &languages)
+                  const LyuitSetupPrivate &setup, const QStringList &languages, LyuitResolvedTexts *resolved)
 {
     const ElementFrame element = stack.takeLast();
     switch (element.handling) {
@@ -287,7 +345,8 @@ void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat 
     const QString key = attributeKey(element.attributes.keys());
     const bool formatter = def.formattersByKey.value(key).value(format) != nullptr;
     const QString output =
-        def.apply(languages, element.attributes, text, formatter ? tagPath(stack, element) : QStringList(), format);
+        def.apply(languages, element.attributes, text, formatter ? tagPath(stack, element) : QStringList(), format,
+                  resolved);
 
     // The parent's text so far is what precedes the element.
     const QStringView preceding = QStringView(out).mid(stack.last().textStart);
@@ -337,11 +396,12 @@ class FallbackRenderer
 {
 public:
     FallbackRenderer(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup,
-                     const QStringList &languages)
+                     const QStringList &languages, LyuitResolvedTexts *resolved)
         : m_text(text)
         , m_format(format)
         , m_setup(setup)
         , m_languages(languages)
+        , m_resolved(resolved)
     {
         indexEndTags();
     }
@@ -381,7 +441,7 @@ public:
             if (done.def) {
                 const QString content = renderEmptyElements(QStringView(out).mid(done.outStart));
                 out.truncate(done.outStart);
-                out.append(done.def->apply(m_languages, {}, content, {}, m_format));
+                out.append(done.def->apply(m_languages, {}, content, {}, m_format, m_resolved));
             } else {
                 out.append(m_text.mid(done.element.closeStart, done.element.closeEnd - done.element.closeStart));
             }
@@ -506,7 +566,7 @@ private:
             const QString name = text.mid(nameStart, j - nameStart).toString().toLower();
             const auto def = m_setup.tagDefs.constFind(name);
             if (def != m_setup.tagDefs.constEnd())
-                result.append(def->apply(m_languages, {}, QString(), {}, m_format));
+                result.append(def->apply(m_languages, {}, QString(), {}, m_format, m_resolved));
             else
                 result.append(text.mid(i, gt + 1 - i));
             from = gt + 1;
@@ -520,10 +580,341 @@ private:
     const Lyuit::VisualFormat m_format;
     const LyuitSetupPrivate &m_setup;
     const QStringList &m_languages;
+    LyuitResolvedTexts *const m_resolved;
     QHash<QStringView, QList<EndTag>> m_endTags;
     NextChar m_nextGt{u'>'};
     NextChar m_nextNewline{u'\n'};
 };
+}
+
+/*
+    The structure of a translation, read once. The arguments of a markup-aware message
+    are escaped before substitution, so they cannot change the elements of the text:
+    the translation is read with each placeholder replaced by a private-use character
+    standing for its argument, and the reader's tokens are kept with those characters
+    as pieces of their own. A rendering then runs the same element logic over the kept
+    tokens, with the arguments filled in where the reader would have handed them over.
+*/
+struct LyuitRenderer::Structure {
+    struct Piece {
+        QString text;            // literal text; in character data already escaped again
+        qsizetype argument = -1; // or the index of the argument that stands here
+    };
+    enum class Kind { Start, End, Characters };
+    struct Token {
+        Kind kind = Kind::Characters;
+        QString name;
+        QList<std::pair<QString, QList<Piece>>> attributes;
+        QList<Piece> pieces;
+    };
+    // False when the translation must be read with its arguments every time: it does
+    // not parse, or a placeholder sits where an argument could change what the reader
+    // sees (in a name, a comment, a CDATA section, next to "&", "]" or a carriage
+    // return).
+    bool usable = false;
+    QList<Token> tokens;
+};
+
+namespace
+{
+using Structure = LyuitRenderer::Structure;
+
+constexpr char16_t firstSentinel = 0xE000;
+constexpr qsizetype maxSentinels = 0x1000;
+
+inline bool isSentinel(char16_t c, qsizetype count)
+{
+    return c >= firstSentinel && qsizetype(c - firstSentinel) < count;
+}
+
+// Both are read and written under the translation lock, except that the generation
+// is also bumped by addDomainLocaleDir(), which holds only the catalog lock.
+bool cachesEnabled = true;
+std::atomic<quint64> stateGeneration{1};
+
+/*
+    An argument the reader would hand back as it is (bar the five references that
+    escapeMarkup() writes) wherever the structure puts it, without an error and without
+    joining the text around it: no markup-special character other than those
+    references, no carriage return, no character XML forbids, and no "]" at the end
+    (which could make "]]>" with a following ">").
+*/
+bool isPlainArgument(const QString &argument)
+{
+    static const QLatin1String references[] = {QLatin1String("amp;"), QLatin1String("lt;"), QLatin1String("gt;"),
+                                               QLatin1String("apos;"), QLatin1String("quot;")};
+    const QStringView view(argument);
+    const qsizetype size = view.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = view[i].unicode();
+        switch (c) {
+        case u'&': {
+            const QStringView rest = view.mid(i + 1);
+            bool known = false;
+            for (const QLatin1String &reference : references) {
+                if (rest.startsWith(reference)) {
+                    i += reference.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                return false;
+            continue;
+        }
+        case u'<':
+        case u'>':
+        case u'"':
+        case u'\'':
+        case u'\r':
+        case 0xFFFE:
+        case 0xFFFF:
+            return false;
+        default:
+            break;
+        }
+        if (c < 0x20 && c != u'\t' && c != u'\n')
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= size || !QChar::isLowSurrogate(view[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return size == 0 || view[size - 1] != u']';
+}
+
+// What the reader gives for a plain argument inside an attribute value: the
+// references resolved, tabs and line feeds normalised to spaces.
+QString attributeText(const QString &argument)
+{
+    if (!argument.contains(QLatin1Char('&')) && !argument.contains(QLatin1Char('\t'))
+        && !argument.contains(QLatin1Char('\n')))
+        return argument;
+    const QHash<QString, QString> &entityTexts = LyuitSharedData::instance().entityTexts;
+    QString result;
+    result.reserve(argument.size());
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const QChar c = argument.at(i);
+        if (c == u'&') {
+            const qsizetype semicolon = argument.indexOf(QLatin1Char(';'), i);
+            result.append(entityTexts.value(argument.mid(i + 1, semicolon - i - 1)));
+            i = semicolon;
+        } else if (c == u'\t' || c == u'\n') {
+            result.append(QLatin1Char(' '));
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+// Splits reader text at the private-use characters standing for arguments; literal
+// text in character data is escaped again as the renderer writes it.
+void appendPieces(QList<Structure::Piece> &pieces, QStringView text, qsizetype count, bool characterData,
+                  qsizetype &seen)
+{
+    const auto appendLiteral = [&](QStringView literal) {
+        if (literal.isEmpty())
+            return;
+        if (pieces.isEmpty() || pieces.last().argument >= 0)
+            pieces.append(Structure::Piece());
+        if (characterData)
+            appendEscapedCharacters(pieces.last().text, literal);
+        else
+            pieces.last().text.append(literal);
+    };
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isSentinel(c, count))
+            continue;
+        appendLiteral(text.mid(from, i - from));
+        pieces.append(Structure::Piece{QString(), qsizetype(c - firstSentinel)});
+        ++seen;
+        from = i + 1;
+    }
+    appendLiteral(text.mid(from));
+}
+
+std::shared_ptr<const Structure> readStructure(const LyuitTemplate &source)
+{
+    auto structure = std::make_shared<Structure>();
+    const qsizetype count = source.arguments.size();
+    if (count > maxSentinels)
+        return structure;
+    for (const QChar c : source.text) {
+        if (isSentinel(c.unicode(), count))
+            return structure;
+    }
+    // A character reference could stand for one of the private-use characters.
+    if (source.text.contains(QLatin1String("&#")))
+        return structure;
+
+    QStringList sentinels;
+    sentinels.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        sentinels.append(QString(QChar(char16_t(firstSentinel + i))));
+    const QString marked = substitutePlaceholders(source.text, sentinels, source.placeholder);
+
+    qsizetype expected = 0;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const char16_t c = marked[i].unicode();
+        if (isSentinel(c, count)) {
+            ++expected;
+            // An argument (or an empty one) after "\r" or "]" could join a line break
+            // or make "]]>".
+            if (i > 0 && (marked[i - 1] == u'\r' || marked[i - 1] == u']'))
+                return structure;
+        } else if (c == u'&') {
+            // An argument inside what could be a reference decides whether it is one.
+            qsizetype j = i + 1;
+            while (j < marked.size() && (isWordChar(marked[j].unicode()) || marked[j] == u'#'))
+                ++j;
+            if (j < marked.size() && isSentinel(marked[j].unicode(), count))
+                return structure;
+        }
+    }
+
+    QXmlStreamReader reader(WrappedText::wrap(marked));
+    reader.setNamespaceProcessing(false);
+    reader.setEntityResolver(&LyuitSharedData::instance().entityResolver);
+    qsizetype seen = 0;
+    QList<Structure::Token> &tokens = structure->tokens;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            Structure::Token token;
+            token.kind = Structure::Kind::Start;
+            token.name = reader.qualifiedName().toString().toLower();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                QList<Structure::Piece> pieces;
+                appendPieces(pieces, attribute.value(), count, false, seen);
+                token.attributes.append({attribute.qualifiedName().toString().toLower(), std::move(pieces)});
+            }
+            tokens.append(std::move(token));
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            Structure::Token token;
+            token.kind = Structure::Kind::End;
+            tokens.append(std::move(token));
+            break;
+        }
+        case QXmlStreamReader::Characters: {
+            const QStringView text = reader.text();
+            if (reader.isCDATA()) {
+                for (const QChar c : text) {
+                    if (isSentinel(c.unicode(), count))
+                        return structure;
+                }
+            }
+            if (tokens.isEmpty() || tokens.last().kind != Structure::Kind::Characters)
+                tokens.append(Structure::Token());
+            appendPieces(tokens.last().pieces, text, count, true, seen);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Placeholders anywhere but in character data and attribute values (names,
+    // comments, processing instructions) are not seen here.
+    if (reader.hasError() || seen != expected)
+        return structure;
+    structure->usable = true;
+    return structure;
+}
+}
+
+quint64 lyuitStateGeneration()
+{
+    return stateGeneration.load(std::memory_order_relaxed);
+}
+
+void invalidateLyuitState()
+{
+    stateGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+void setLyuitCachesEnabled(bool enabled)
+{
+    QMutexLocker locker(&TranslationState::instance()->lock);
+    cachesEnabled = enabled;
+}
+
+bool lyuitCachesEnabled()
+{
+    return cachesEnabled;
+}
+
+LyuitResolvedTexts::Entry *LyuitResolvedTexts::entry(const LyLocalizedString &message)
+{
+    const void *key = &LyLocalizedStringPrivate::data(message);
+    auto found = entries.find(key);
+    if (found == entries.end()) {
+        Entry resolved;
+        resolved.resolved = resolvePlainTranslation(message, QStringList(), resolved.text);
+        found = entries.insert(key, std::move(resolved));
+    }
+    return &*found;
+}
+
+const QString *LyuitResolvedTexts::resolve(const LyLocalizedString &message)
+{
+    Entry *found = entry(message);
+    return found->resolved ? &found->text : nullptr;
+}
+
+bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QStringList &arguments, QString &result)
+{
+    Entry *found = entry(pattern);
+    if (!found->resolved)
+        return false;
+    const QChar placeholder = TranslationState::instance()->placeholderChar;
+    const qsizetype count = arguments.size();
+    if (found->pieceArguments != count && found->pieceArguments != -2) {
+        // Split once where the substitution puts the arguments, by substituting
+        // private-use characters that stand for them.
+        found->pieces.clear();
+        found->pieceArguments = -2;
+        if (count <= maxSentinels
+            && std::none_of(found->text.cbegin(), found->text.cend(),
+                            [count](QChar c) { return isSentinel(c.unicode(), count); })) {
+            QStringList sentinels;
+            for (qsizetype i = 0; i < count; ++i)
+                sentinels.append(QString(QChar(char16_t(firstSentinel + i))));
+            const QString marked = substitutePlaceholders(found->text, sentinels, placeholder);
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < marked.size(); ++i) {
+                const char16_t c = marked[i].unicode();
+                if (!isSentinel(c, count))
+                    continue;
+                if (i > from)
+                    found->pieces.append({marked.mid(from, i - from), -1});
+                found->pieces.append({QString(), qsizetype(c - firstSentinel)});
+                from = i + 1;
+            }
+            if (from < marked.size())
+                found->pieces.append({marked.mid(from), -1});
+            found->pieceArguments = count;
+        }
+    }
+    if (found->pieceArguments == -2) {
+        result = substitutePlaceholders(found->text, arguments, placeholder);
+        return true;
+    }
+    qsizetype size = 0;
+    for (const auto &[text, argument] : std::as_const(found->pieces))
+        size += argument < 0 ? text.size() : arguments.at(argument).size();
+    result.clear();
+    result.reserve(size);
+    for (const auto &[text, argument] : std::as_const(found->pieces))
+        result.append(argument < 0 ? text : arguments.at(argument));
+    return true;
 }
 
 LyuitRenderer::LyuitRenderer(const QString &language)
@@ -534,7 +925,7 @@ LyuitRenderer::LyuitRenderer(const QString &language)
 LyuitRenderer::~LyuitRenderer() = default;
 
 QString LyuitRenderer::render(const QByteArray &domain, const QString &context, const QString &text,
-                              Lyuit::VisualFormat format) const
+                              Lyuit::VisualFormat format, const LyuitTemplate *source) const
 {
     const LyuitSetup &setup = LyuitSetupPrivate::forDomain(domain);
     const LyuitSetupPrivate &setupData = LyuitSetupPrivate::get(setup);
@@ -543,6 +934,17 @@ QString LyuitRenderer::render(const QByteArray &domain, const QString &context, 
 
     if (!text.contains(QLatin1Char('<')))
         return finishText(text, format);
+
+    if (source && cachesEnabled
+        && std::all_of(source->arguments.cbegin(), source->arguments.cend(), isPlainArgument)) {
+        const std::shared_ptr<const Structure> structure = structureFor(*source);
+        if (structure->usable) {
+            const QString rendered = replay(*structure, *source, text, format, setupData);
+            if (!rendered.isEmpty())
+                return rendered;
+            return fallbackRender(text, format, setupData);
+        }
+    }
 
     const QString rendered = renderTree(text, format, setupData);
     if (!rendered.isEmpty())
@@ -554,8 +956,8 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
                                   const LyuitSetupPrivate &setup) const
 {
     const QString top = QLatin1String(LyuitNames::internalTopTag);
-    const QString wrapped = QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</")
-        + top + QLatin1Char('>');
+    const QString wrapped = WrappedText::wrap(text);
+    const WrappedText wrappedText = WrappedText::ready(wrapped);
 
     std::unique_ptr<QXmlStreamReader> ownReader;
     QXmlStreamReader *readerInUse;
@@ -594,13 +996,14 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
                 frame.name = top;
                 stack.append(std::move(frame));
             } else {
-                openElement(reader, stack, out, wrapped, setup);
+                openElement(reader.qualifiedName().toString().toLower(), readerAttributes(reader), stack, out,
+                            wrappedText, setup);
             }
             break;
         case QXmlStreamReader::EndElement:
             if (stack.size() == 1)
                 return finishText(out, format);
-            closeElement(stack, out, format, setup, languages);
+            closeElement(stack, out, format, setup, languages, resolvedTexts());
             break;
         case QXmlStreamReader::Characters:
             appendEscapedCharacters(out, reader.text());
@@ -618,10 +1021,78 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     return QString();
 }
 
+std::shared_ptr<const LyuitRenderer::Structure> LyuitRenderer::structureFor(const LyuitTemplate &source) const
+{
+    StructureKey key{source.text, source.arguments.size()};
+    auto found = structures.constFind(key);
+    if (found == structures.constEnd())
+        found = structures.insert(std::move(key), readStructure(source));
+    return *found;
+}
+
+LyuitResolvedTexts *LyuitRenderer::resolvedTexts() const
+{
+    if (!cachesEnabled)
+        return nullptr;
+    const TranslationState &state = *TranslationState::instance();
+    if (state.scriptingEngine)
+        return nullptr;
+    const quint64 generation = lyuitStateGeneration();
+    if (resolved.generation != generation || resolved.languages != state.languages) {
+        resolved.entries.clear();
+        resolved.formatted.clear();
+        resolved.generation = generation;
+        resolved.languages = state.languages;
+    }
+    return &resolved;
+}
+
+QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &source, const QString &text,
+                              Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const
+{
+    const WrappedText wrappedText(text);
+    LyuitResolvedTexts *const resolvedTexts = this->resolvedTexts();
+    QList<ElementFrame> stack;
+    QString out;
+    out.reserve(text.size());
+    for (const Structure::Token &token : structure.tokens) {
+        switch (token.kind) {
+        case Structure::Kind::Start:
+            if (stack.isEmpty()) {
+                ElementFrame frame;
+                frame.name = token.name;
+                stack.append(std::move(frame));
+            } else {
+                AttributeList attributes;
+                attributes.reserve(token.attributes.size());
+                for (const auto &[name, pieces] : token.attributes) {
+                    QString value;
+                    for (const Structure::Piece &piece : pieces)
+                        value += piece.argument < 0 ? piece.text : attributeText(source.arguments.at(piece.argument));
+                    attributes.append({name, std::move(value)});
+                }
+                openElement(token.name, attributes, stack, out, wrappedText, setup);
+            }
+            break;
+        case Structure::Kind::End:
+            if (stack.size() == 1)
+                return finishText(out, format);
+            closeElement(stack, out, format, setup, languages, resolvedTexts);
+            break;
+        case Structure::Kind::Characters:
+            // A plain argument is already written the way the renderer writes text.
+            for (const Structure::Piece &piece : token.pieces)
+                out.append(piece.argument < 0 ? piece.text : source.arguments.at(piece.argument));
+            break;
+        }
+    }
+    return QString();
+}
+
 QString LyuitRenderer::fallbackRender(const QString &text, Lyuit::VisualFormat format,
                                       const LyuitSetupPrivate &setup) const
 {
-    QString result = FallbackRenderer(text, format, setup, languages).run();
+    QString result = FallbackRenderer(text, format, setup, languages, resolvedTexts()).run();
     if (format == Lyuit::FormatRich)
         return QLatin1String("<html>") + result + QLatin1String("</html>");
     return result;
@@ -629,6 +1100,12 @@ QString LyuitRenderer::fallbackRender(const QString &text, Lyuit::VisualFormat f
 
 QString escapeMarkup(const QString &text)
 {
+    // Most arguments have nothing to escape and are handed back shared.
+    const auto special = [](QChar c) {
+        return c == u'&' || c == u'<' || c == u'>' || c == u'\'' || c == u'"';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QStringList>
 
+struct LyuitResolvedTexts;
+
 /*!
     \internal
     One tag of a domain's setup. The three maps are keyed by attribute key (see
@@ -34,9 +36,11 @@ public:
 
     // Renders one element: its already rendered content through the pattern for its
     // attribute combination and the format. Missing patterns are logged and leave the
-    // content as it is.
+    // content as it is. With \a resolved, patterns, key names and delimiters that
+    // resolve to plain text are taken from there instead of being converted.
     QString apply(const QStringList &languages, const QHash<QString, QString> &attributes, const QString &content,
-                  const QStringList &tagPath, Lyuit::VisualFormat format) const;
+                  const QStringList &tagPath, Lyuit::VisualFormat format,
+                  LyuitResolvedTexts *resolved = nullptr) const;
 };
 
 class LYI18N_AUTOTEST_EXPORT LyuitSetupPrivate

@@ -185,8 +185,10 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
 
     const bool renderMarkup = d->markupAware && !asArgument;
     if (renderMarkup) {
+        // The translation before substitution lets the renderer keep its structure.
+        const LyuitTemplate source{ordinary, resolvedArguments, state.placeholderChar};
         finalText = state.formatMarkup(resolvedDomain, raw.language, QString::fromUtf8(d->context), finalText,
-                                       format);
+                                       format, &source);
     }
 
     if (!scripted.isEmpty()) {
@@ -203,4 +205,21 @@ QString LyLocalizedString::convert(const QByteArray &domain, const QStringList &
         runPostCalls(state, *d, raw.language, country, finalText, resolvedArguments, resolvedValues);
 
     return finalText;
+}
+
+bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList &languages, QString &text)
+{
+    TranslationState &state = *TranslationState::instance();
+    const MessageData &d = LyLocalizedStringPrivate::data(message);
+    const QByteArray &domain = d.domain.isEmpty() ? state.applicationDomain : d.domain;
+    // Everything that would make a conversion warn, run a script or fill in an argument.
+    if (state.scriptingEngine || d.text.isEmpty() || domain.isEmpty() || !d.plural.isNull() || d.markupAware
+        || !d.arguments.isEmpty() || (!d.context.isNull() && d.context.isEmpty()))
+        return false;
+    const RawTranslation raw = translateRaw(state, domain, languages.isEmpty() ? state.languages : languages,
+                                            d.context, d.text, d.plural, d.pluralNumber);
+    if (findFence(raw.text, state.scriptFence) >= 0)
+        return false;
+    text = raw.text;
+    return true;
 }

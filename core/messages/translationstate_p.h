@@ -17,6 +17,7 @@
 
 class LyCatalog;
 class LyuitRenderer;
+struct LyuitTemplate;
 class ScriptingEngine;
 
 /*!
@@ -40,7 +41,7 @@ public:
 
     LyCatalog &getCatalog(const QByteArray &domain, const QString &language);
     QString formatMarkup(const QByteArray &domain, const QString &language, const QString &context,
-                         const QString &text, Lyuit::VisualFormat format);
+                         const QString &text, Lyuit::VisualFormat format, const LyuitTemplate *source = nullptr);
 
     QHash<QByteArray, QHash<QString, LyCatalog *>> catalogs;
     QStringList languages;
