@@ -7,6 +7,7 @@
 #include "translationstate_p.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 
 using LyuitNames::ownDomain;
 
@@ -419,15 +420,18 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     const auto order = argumentOrders.constFind(key);
     if (resolved && languages.isEmpty()) {
         // The same substitution as the conversion below, without converting again.
-        QStringList arguments{modified};
+        QVarLengthArray<QString, 4> arguments{modified};
         if (order != argumentOrders.constEnd()) {
-            for (const QString &attribute : order->value(format)) {
-                const QString value = attributes.value(attribute);
-                arguments.append(rich ? escapeMarkup(value) : value);
+            const auto names = order->constFind(format);
+            if (names != order->constEnd()) {
+                for (const QString &attribute : *names) {
+                    const QString value = attributes.value(attribute);
+                    arguments.append(rich ? escapeMarkup(value) : value);
+                }
             }
         }
         QString result;
-        if (resolved->fill(*pattern, arguments, result))
+        if (resolved->fill(*pattern, arguments.constData(), arguments.size(), result))
             return result;
     }
     const LyLocalizedStringPrivate::MessageData &data = LyLocalizedStringPrivate::data(*pattern);

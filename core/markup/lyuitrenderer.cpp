@@ -343,9 +343,12 @@ void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat 
     const QString text = out.mid(element.textStart);
     out.truncate(element.textStart);
     const QString key = attributeKey(element.attributes.keys());
-    const bool formatter = def.formattersByKey.value(key).value(format) != nullptr;
+    const Lyuit::TagFormatFunction formatter = def.formattersByKey.value(key).value(format);
+    // The built-in formatting functions do not look at the tag path.
+    const bool needsPath = formatter && formatter != &formatShortcut && formatter != &formatGuiPath
+        && formatter != &formatFilename;
     const QString output =
-        def.apply(languages, element.attributes, text, formatter ? tagPath(stack, element) : QStringList(), format,
+        def.apply(languages, element.attributes, text, needsPath ? tagPath(stack, element) : QStringList(), format,
                   resolved);
 
     // The parent's text so far is what precedes the element.
@@ -869,13 +872,13 @@ const QString *LyuitResolvedTexts::resolve(const LyLocalizedString &message)
     return found->resolved ? &found->text : nullptr;
 }
 
-bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QStringList &arguments, QString &result)
+bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QString *arguments, qsizetype count,
+                              QString &result)
 {
     Entry *found = entry(pattern);
     if (!found->resolved)
         return false;
     const QChar placeholder = TranslationState::instance()->placeholderChar;
-    const qsizetype count = arguments.size();
     if (found->pieceArguments != count && found->pieceArguments != -2) {
         // Split once where the substitution puts the arguments, by substituting
         // private-use characters that stand for them.
@@ -904,16 +907,22 @@ bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QStringLis
         }
     }
     if (found->pieceArguments == -2) {
-        result = substitutePlaceholders(found->text, arguments, placeholder);
+        result = substitutePlaceholders(found->text, QStringList(arguments, arguments + count), placeholder);
+        return true;
+    }
+    const QList<std::pair<QString, qsizetype>> &pieces = found->pieces;
+    if (pieces.size() == 1) {
+        // The pattern is one argument or one text: nothing to put together.
+        result = pieces.front().second < 0 ? pieces.front().first : arguments[pieces.front().second];
         return true;
     }
     qsizetype size = 0;
-    for (const auto &[text, argument] : std::as_const(found->pieces))
-        size += argument < 0 ? text.size() : arguments.at(argument).size();
+    for (const auto &[text, argument] : pieces)
+        size += argument < 0 ? text.size() : arguments[argument].size();
     result.clear();
     result.reserve(size);
-    for (const auto &[text, argument] : std::as_const(found->pieces))
-        result.append(argument < 0 ? text : arguments.at(argument));
+    for (const auto &[text, argument] : pieces)
+        result.append(argument < 0 ? text : arguments[argument]);
     return true;
 }
 
@@ -1053,8 +1062,10 @@ QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &s
     const WrappedText wrappedText(text);
     LyuitResolvedTexts *const resolvedTexts = this->resolvedTexts();
     QList<ElementFrame> stack;
+    stack.reserve(8);
     QString out;
-    out.reserve(text.size());
+    // Patterns add to the text; room for that saves growing the buffer on the way.
+    out.reserve(text.size() + text.size() / 2 + 32);
     for (const Structure::Token &token : structure.tokens) {
         switch (token.kind) {
         case Structure::Kind::Start:

@@ -77,7 +77,7 @@ struct LyuitResolvedTexts {
     const QString *resolve(const LyLocalizedString &message);
     // The pattern's resolved text with \a arguments substituted as a conversion would;
     // false when the pattern must be converted.
-    bool fill(const LyLocalizedString &pattern, const QStringList &arguments, QString &result);
+    bool fill(const LyLocalizedString &pattern, const QString *arguments, qsizetype count, QString &result);
 
 private:
     Entry *entry(const LyLocalizedString &message);
