@@ -204,7 +204,32 @@ struct ElementFrame {
     // of its enclosing formatted element.
     qsizetype enclosingFormatted = -1;
     qsizetype nearestFormatted = 0;
+    // The element's definition, null for an unknown tag, looked up once when it opens.
+    const LyuitTagDef *def = nullptr;
 };
+
+/*
+    The definition of a tag on the stack. The pointer taken when the element opened
+    holds while no setup changes; a formatting function of the application could
+    change one in the middle of a rendering, and then the name is looked up again.
+*/
+const LyuitTagDef *frameDef(const ElementFrame &frame, const LyuitSetupPrivate &setup, quint64 generation)
+{
+    if (generation == lyuitStateGeneration())
+        return frame.def;
+    const auto def = setup.tagDefs.constFind(frame.name);
+    return def == setup.tagDefs.constEnd() ? nullptr : &*def;
+}
+
+// The frame of the internal top element.
+ElementFrame topFrame(const QString &name, const LyuitSetupPrivate &setup)
+{
+    ElementFrame frame;
+    frame.name = name;
+    const auto def = setup.tagDefs.constFind(name);
+    frame.def = def == setup.tagDefs.constEnd() ? nullptr : &*def;
+    return frame;
+}
 
 // The tag path of an element, built only for the formatting functions that take it.
 QStringList tagPath(const QList<ElementFrame> &stack, const ElementFrame &element)
@@ -275,7 +300,7 @@ AttributeList readerAttributes(const QXmlStreamReader &reader)
 // Pushes an element (name and attribute names in lower case, attributes in document
 // order); an unknown tag is written back at once.
 void openElement(QString name, const AttributeList &attributes, QList<ElementFrame> &stack, QString &out,
-                 const WrappedText &wrappedText, const LyuitSetupPrivate &setup)
+                 const WrappedText &wrappedText, const LyuitSetupPrivate &setup, quint64 generation)
 {
     const qsizetype enclosingIndex = stack.last().nearestFormatted;
     const QString &enclosingName = stack.at(enclosingIndex).name;
@@ -299,9 +324,10 @@ void openElement(QString name, const AttributeList &attributes, QList<ElementFra
         return;
     }
 
-    const auto enclosingDef = setup.tagDefs.constFind(enclosingName);
-    const Lyuit::TagClass enclosingClass =
-        enclosingDef == setup.tagDefs.constEnd() ? Lyuit::PhraseClass : enclosingDef->tagClass;
+    frame.def = &*def;
+    // The enclosing formatted element, or the top element.
+    const LyuitTagDef *enclosingDef = frameDef(stack.at(enclosingIndex), setup, generation);
+    const Lyuit::TagClass enclosingClass = enclosingDef ? enclosingDef->tagClass : Lyuit::PhraseClass;
     if (def->tagClass != Lyuit::PhraseClass && enclosingClass != Lyuit::StructuringClass) {
         frame.handling = FrameHandling::ContentOnly;
         logWarning(QStringLiteral("Structuring tag ('%1') cannot be subtag of phrase tag ('%2') in message {%3}.")
@@ -325,7 +351,8 @@ void openElement(QString name, const AttributeList &attributes, QList<ElementFra
 
 // Closes the innermost element; its parent is still on the stack.
 void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat format,
-                  const LyuitSetupPrivate &setup, const QStringList &languages, LyuitResolvedTexts *resolved)
+                  const LyuitSetupPrivate &setup, const QStringList &languages, LyuitResolvedTexts *resolved,
+                  quint64 generation)
 {
     const ElementFrame element = stack.takeLast();
     switch (element.handling) {
@@ -339,7 +366,7 @@ void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat 
     }
 
     // Only elements with a definition are formatted (see openElement()).
-    const LyuitTagDef &def = *setup.tagDefs.constFind(element.name);
+    const LyuitTagDef &def = *frameDef(element, setup, generation);
     const QString text = out.mid(element.textStart);
     out.truncate(element.textStart);
     const QString key = attributeKey(element.attributes.keys());
@@ -992,6 +1019,7 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     reader.setEntityResolver(&LyuitSharedData::instance().entityResolver);
 
     // An explicit stack: nesting depth is bounded by memory, not by the call stack.
+    const quint64 generation = lyuitStateGeneration();
     QList<ElementFrame> stack;
     QString out;
     out.reserve(text.size());
@@ -1001,18 +1029,16 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
         case QXmlStreamReader::StartElement:
             lastTag = reader.qualifiedName().toString();
             if (stack.isEmpty()) {
-                ElementFrame frame;
-                frame.name = top;
-                stack.append(std::move(frame));
+                stack.append(topFrame(top, setup));
             } else {
                 openElement(reader.qualifiedName().toString().toLower(), readerAttributes(reader), stack, out,
-                            wrappedText, setup);
+                            wrappedText, setup, generation);
             }
             break;
         case QXmlStreamReader::EndElement:
             if (stack.size() == 1)
                 return finishText(out, format);
-            closeElement(stack, out, format, setup, languages, resolvedTexts());
+            closeElement(stack, out, format, setup, languages, resolvedTexts(), generation);
             break;
         case QXmlStreamReader::Characters:
             appendEscapedCharacters(out, reader.text());
@@ -1032,11 +1058,17 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
 
 std::shared_ptr<const LyuitRenderer::Structure> LyuitRenderer::structureFor(const LyuitTemplate &source) const
 {
+    // Conversions of one message in a row are common: the last structure is checked
+    // first, without hashing the text.
+    if (lastStructure && lastKey.argumentCount == source.arguments.size() && lastKey.text == source.text)
+        return lastStructure;
     StructureKey key{source.text, source.arguments.size()};
     auto found = structures.constFind(key);
     if (found == structures.constEnd())
-        found = structures.insert(std::move(key), readStructure(source));
-    return *found;
+        found = structures.insert(key, readStructure(source));
+    lastKey = std::move(key);
+    lastStructure = *found;
+    return lastStructure;
 }
 
 LyuitResolvedTexts *LyuitRenderer::resolvedTexts() const
@@ -1061,6 +1093,7 @@ QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &s
 {
     const WrappedText wrappedText(text);
     LyuitResolvedTexts *const resolvedTexts = this->resolvedTexts();
+    const quint64 generation = lyuitStateGeneration();
     QList<ElementFrame> stack;
     stack.reserve(8);
     QString out;
@@ -1070,9 +1103,7 @@ QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &s
         switch (token.kind) {
         case Structure::Kind::Start:
             if (stack.isEmpty()) {
-                ElementFrame frame;
-                frame.name = token.name;
-                stack.append(std::move(frame));
+                stack.append(topFrame(token.name, setup));
             } else {
                 AttributeList attributes;
                 attributes.reserve(token.attributes.size());
@@ -1082,13 +1113,13 @@ QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &s
                         value += piece.argument < 0 ? piece.text : attributeText(source.arguments.at(piece.argument));
                     attributes.append({name, std::move(value)});
                 }
-                openElement(token.name, attributes, stack, out, wrappedText, setup);
+                openElement(token.name, attributes, stack, out, wrappedText, setup, generation);
             }
             break;
         case Structure::Kind::End:
             if (stack.size() == 1)
                 return finishText(out, format);
-            closeElement(stack, out, format, setup, languages, resolvedTexts);
+            closeElement(stack, out, format, setup, languages, resolvedTexts, generation);
             break;
         case Structure::Kind::Characters:
             // A plain argument is already written the way the renderer writes text.

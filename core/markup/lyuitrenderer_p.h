@@ -170,6 +170,8 @@ private:
     // One entry per distinct translation (and argument count) rendered with this
     // formatter; a translation whose structure cannot be kept has an unusable entry.
     mutable QHash<StructureKey, std::shared_ptr<const Structure>> structures;
+    mutable StructureKey lastKey{QString(), -1};
+    mutable std::shared_ptr<const Structure> lastStructure;
     mutable LyuitResolvedTexts resolved;
 };
 
