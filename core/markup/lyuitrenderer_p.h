@@ -122,6 +122,14 @@ bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList
 
     render() takes no lock: its caller holds the translation state's lock, which the
     setup setters take too, so a domain's setup never changes during a rendering.
+
+    What a formatter keeps, all read and filled under that same lock: the structure of
+    every marked-up translation it has rendered (keyed by the translation before
+    substitution and its argument count; a few kilobytes each, see the benchmarks), so
+    that a later rendering only fills the arguments in, and the resolved texts of the
+    library's own messages, emptied when the languages, a setup or a locale directory
+    change. A translation whose structure cannot be kept, or a rendering with an
+    argument that is not plain text, reads the text with the XML reader as before.
 */
 class LYI18N_AUTOTEST_EXPORT LyuitRenderer
 {
