@@ -126,10 +126,11 @@ void BM_ThreeTagsRichNothingKept(benchmark::State &state)
 BENCHMARK(BM_ThreeTagsRichNothingKept);
 #endif
 
-// What a kept structure costs in memory: each iteration converts a translation not
-// seen before (the three-tag message with a number of its own), so the heap grows by
-// one entry per iteration; the counter is the growth divided by the iterations.
-void BM_KeptStructureMemory(benchmark::State &state)
+// Translations not seen before, the three-tag message with a number of its own, each
+// converted \a conversions times in one iteration: once notes the translation (what a
+// window built once costs), twice also reads and keeps its structure. The heap grows
+// by one entry per iteration; the counter is the growth divided by the iterations.
+void convertNewTranslations(benchmark::State &state, int conversions)
 {
     static int serial = 0;
     LyLocalizedString::setLanguages(german);
@@ -143,13 +144,25 @@ void BM_KeptStructureMemory(benchmark::State &state)
     const size_t before = mallinfo2().uordblks;
     std::size_t index = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(lyxi18nd(domain, texts[index++].constData())
-                                     .subs(QStringLiteral("/tmp/a.txt"))
-                                     .subs(QStringLiteral("/home/b"))
-                                     .toString(Lyuit::FormatRich));
+        const LyLocalizedString message = lyxi18nd(domain, texts[index++].constData())
+                                              .subs(QStringLiteral("/tmp/a.txt"))
+                                              .subs(QStringLiteral("/home/b"));
+        for (int i = 0; i < conversions; ++i)
+            benchmark::DoNotOptimize(message.toString(Lyuit::FormatRich));
     }
     const size_t after = mallinfo2().uordblks;
     state.counters["bytes_per_entry"] = double(after - before) / double(state.iterations());
+}
+
+void BM_FirstConversion(benchmark::State &state)
+{
+    convertNewTranslations(state, 1);
+}
+BENCHMARK(BM_FirstConversion);
+
+void BM_KeptStructureMemory(benchmark::State &state)
+{
+    convertNewTranslations(state, 2);
 }
 BENCHMARK(BM_KeptStructureMemory);
 

@@ -974,7 +974,7 @@ QString LyuitRenderer::render(const QByteArray &domain, const QString &context, 
     if (source && cachesEnabled
         && std::all_of(source->arguments.cbegin(), source->arguments.cend(), isPlainArgument)) {
         const std::shared_ptr<const Structure> structure = structureFor(*source);
-        if (structure->usable) {
+        if (structure && structure->usable) {
             const QString rendered = replay(*structure, *source, text, format, setupData);
             if (!rendered.isEmpty())
                 return rendered;
@@ -1063,9 +1063,16 @@ std::shared_ptr<const LyuitRenderer::Structure> LyuitRenderer::structureFor(cons
     if (lastStructure && lastKey.argumentCount == source.arguments.size() && lastKey.text == source.text)
         return lastStructure;
     StructureKey key{source.text, source.arguments.size()};
-    auto found = structures.constFind(key);
-    if (found == structures.constEnd())
-        found = structures.insert(key, readStructure(source));
+    auto found = structures.find(key);
+    if (found == structures.end()) {
+        // Many translations are converted once only (a window built once): the first
+        // conversion only notes the translation and renders it as before, and the
+        // structure is read on the second, so a text seen once costs no second reading.
+        structures.insert(std::move(key), nullptr);
+        return nullptr;
+    }
+    if (!*found)
+        *found = readStructure(source);
     lastKey = std::move(key);
     lastStructure = *found;
     return lastStructure;

@@ -124,9 +124,9 @@ bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList
     setup setters take too, so a domain's setup never changes during a rendering.
 
     What a formatter keeps, all read and filled under that same lock: the structure of
-    every marked-up translation it has rendered (keyed by the translation before
-    substitution and its argument count; a few kilobytes each, see the benchmarks), so
-    that a later rendering only fills the arguments in, and the resolved texts of the
+    every marked-up translation it has rendered more than once (keyed by the
+    translation before substitution and its argument count; a few kilobytes each, see
+    the benchmarks), so that a later rendering only fills the arguments in, and the resolved texts of the
     library's own messages, emptied when the languages, a setup or a locale directory
     change. A translation whose structure cannot be kept, or a rendering with an
     argument that is not plain text, reads the text with the XML reader as before.
@@ -151,6 +151,7 @@ private:
     QString renderTree(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
     QString replay(const Structure &structure, const LyuitTemplate &source, const QString &text,
                    Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
+    // The kept structure of a translation; null on its first rendering.
     std::shared_ptr<const Structure> structureFor(const LyuitTemplate &source) const;
     LyuitResolvedTexts *resolvedTexts() const;
     QString fallbackRender(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
@@ -176,7 +177,8 @@ private:
     };
     friend size_t qHash(const StructureKey &key, size_t seed) { return qHashMulti(seed, key.text, key.argumentCount); }
     // One entry per distinct translation (and argument count) rendered with this
-    // formatter; a translation whose structure cannot be kept has an unusable entry.
+    // formatter: null after the first rendering, the structure from the second on; a
+    // translation whose structure cannot be kept has an unusable one.
     mutable QHash<StructureKey, std::shared_ptr<const Structure>> structures;
     mutable StructureKey lastKey{QString(), -1};
     mutable std::shared_ptr<const Structure> lastStructure;

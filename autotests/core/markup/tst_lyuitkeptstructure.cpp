@@ -10,8 +10,9 @@
 
 // Renderers keep the structure of each translation and the resolved patterns, key names
 // and delimiters. Every conversion here is made with those switched off (the XML reader
-// reads every text, every pattern is converted) and with them on, twice (filling, then
-// using what was kept): the texts and the logged messages must be the same.
+// reads every text, every pattern is converted) and with them on, three times (noting
+// the translation, keeping its structure, using it): the texts and the logged messages
+// must be the same.
 
 namespace
 {
@@ -52,9 +53,12 @@ bool sameBothWays(const LyLocalizedString &message, Lyuit::VisualFormat format, 
     setLyuitCachesEnabled(false);
     const Converted uncached = convertLogged(message, format);
     setLyuitCachesEnabled(true);
-    const Converted filling = convertLogged(message, format);
+    // The first conversion notes the translation, the second reads and keeps its
+    // structure, the third uses what was kept.
+    const Converted first = convertLogged(message, format);
+    const Converted reading = convertLogged(message, format);
     const Converted kept = convertLogged(message, format);
-    for (const Converted *cached : {&filling, &kept}) {
+    for (const Converted *cached : {&first, &reading, &kept}) {
         if (cached->text != uncached.text || cached->log != uncached.log) {
             qWarning().noquote() << "differs:" << what << "format" << int(format) << "\nuncached:" << uncached.text
                                  << uncached.log << "\ncached:  " << cached->text << cached->log;
