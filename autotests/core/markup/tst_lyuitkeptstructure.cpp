@@ -179,7 +179,8 @@ private:
         static const QList<const char *> values{"%1", "%2", "x", "http://e.org/?a=1&amp;b=2", "a%1b", "&quot;",
                                                 "&lt;%1&gt;", "", "1", "'"};
         QByteArray result = values.at(pick(0, int(values.size()) - 1));
-        // A quote of the other kind is fine; one of the same kind ends the value.
+        // A quote of the same kind as the delimiters ends the value early: one more
+        // malformed case.
         return result;
     }
 
