@@ -450,6 +450,72 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     return message.toString(languages);
 }
 
+bool LyuitTagDef::applyToPieces(const QHash<QString, QString> &attributes, const LyuitPieces &content,
+                                Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved,
+                                LyuitPieces &output) const
+{
+    // The same steps as apply(), each refused where apply() would warn or convert.
+    const QString key = attributeKey(attributes.keys());
+    const auto byKey = patternsByKey.constFind(key);
+    if (byKey == patternsByKey.constEnd())
+        return false;
+    const auto pattern = byKey->constFind(format);
+    if (pattern == byKey->constEnd())
+        return false;
+
+    LyuitPieces modified = content;
+    if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(format)) {
+        if (formatter == &formatShortcut || formatter == &formatGuiPath) {
+            QString text;
+            for (const auto &[literal, argument] : content) {
+                if (argument >= 0)
+                    return false;
+                text += literal;
+            }
+            const auto known = resolved.formatted.constFind(
+                LyuitResolvedTexts::FormattedKey{reinterpret_cast<const void *>(formatter), int(format), text});
+            if (known == resolved.formatted.constEnd())
+                return false;
+            modified = LyuitPieces{{*known, -1}};
+        } else if (formatter == &formatFilename) {
+#ifdef Q_OS_WIN
+            return false;
+#endif
+        } else {
+            return false;
+        }
+    }
+    if (pattern->isEmpty()) {
+        output = modified;
+        return true;
+    }
+
+    QVarLengthArray<QString, 4> values;
+    const auto order = argumentOrders.constFind(key);
+    if (order != argumentOrders.constEnd()) {
+        const auto names = order->constFind(format);
+        if (names != order->constEnd()) {
+            for (const QString &attribute : *names) {
+                const QString value = attributes.value(attribute);
+                values.append(format == Lyuit::FormatRich ? escapeMarkup(value) : value);
+            }
+        }
+    }
+    const LyuitPieces *pieces = resolved.knownPieces(*pattern, 1 + values.size());
+    if (!pieces)
+        return false;
+    output.clear();
+    for (const auto &[literal, argument] : *pieces) {
+        if (argument < 0)
+            output.append({literal, -1});
+        else if (argument == 0)
+            output.append(modified);
+        else
+            output.append({values[argument - 1], -1});
+    }
+    return true;
+}
+
 QString formatShortcut(const QStringList &languages, const QString &tagName, const QHash<QString, QString> &attributes,
                        const QString &content, const QStringList &tagPath, Lyuit::VisualFormat format)
 {

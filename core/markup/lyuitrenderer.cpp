@@ -643,6 +643,17 @@ struct LyuitRenderer::Structure {
     // return).
     bool usable = false;
     QList<Token> tokens;
+
+    // The rendering as pieces, per setup and format, built from these tokens when no
+    // element needs more than resolved texts (see LyuitRenderer::compiled()).
+    struct Compiled {
+        const LyuitSetupPrivate *setup = nullptr;
+        Lyuit::VisualFormat format = Lyuit::FormatUndefined;
+        quint64 epoch = 0;
+        bool usable = false;
+        LyuitPieces pieces;
+    };
+    mutable QList<Compiled> compiled;
 };
 
 namespace
@@ -899,6 +910,14 @@ const QString *LyuitResolvedTexts::resolve(const LyLocalizedString &message)
     return found->resolved ? &found->text : nullptr;
 }
 
+const LyuitPieces *LyuitResolvedTexts::knownPieces(const LyLocalizedString &pattern, qsizetype count) const
+{
+    const auto found = entries.constFind(&LyLocalizedStringPrivate::data(pattern));
+    if (found == entries.constEnd() || !found->resolved || found->pieceArguments != count)
+        return nullptr;
+    return &found->pieces;
+}
+
 bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QString *arguments, qsizetype count,
                               QString &result)
 {
@@ -975,7 +994,27 @@ QString LyuitRenderer::render(const QByteArray &domain, const QString &context, 
         && std::all_of(source->arguments.cbegin(), source->arguments.cend(), isPlainArgument)) {
         const std::shared_ptr<const Structure> structure = structureFor(*source);
         if (structure && structure->usable) {
+            const LyuitResolvedTexts *resolved = resolvedTexts();
+            if (const LyuitPieces *pieces = resolved ? compiled(*structure, setupData, format, *resolved, false)
+                                                     : nullptr) {
+                qsizetype size = 0;
+                for (const auto &[literal, argument] : *pieces)
+                    size += argument < 0 ? literal.size() : source->arguments.at(argument).size();
+                QString out;
+                out.reserve(size);
+                for (const auto &[literal, argument] : *pieces)
+                    out.append(argument < 0 ? literal : source->arguments.at(argument));
+                // As after reading the text: an empty rendering goes to the fallback.
+                QString finished = finishText(out, format);
+                if (!finished.isEmpty())
+                    return finished;
+                return fallbackRender(text, format, setupData);
+            }
             const QString rendered = replay(*structure, *source, text, format, setupData);
+            // The rendering has resolved what the elements need: the next one can be
+            // filled in directly, if nothing in it warns.
+            if (const LyuitResolvedTexts *resolved = resolvedTexts())
+                compiled(*structure, setupData, format, *resolved, true);
             if (!rendered.isEmpty())
                 return rendered;
             return fallbackRender(text, format, setupData);
@@ -1089,6 +1128,7 @@ LyuitResolvedTexts *LyuitRenderer::resolvedTexts() const
     if (resolved.generation != generation || resolved.languages != state.languages) {
         resolved.entries.clear();
         resolved.formatted.clear();
+        ++resolved.epoch;
         resolved.generation = generation;
         resolved.languages = state.languages;
     }
@@ -1136,6 +1176,124 @@ QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &s
         }
     }
     return QString();
+}
+
+const LyuitPieces *LyuitRenderer::compiled(const Structure &structure, const LyuitSetupPrivate &setup,
+                                           Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved,
+                                           bool build) const
+{
+    Structure::Compiled *entry = nullptr;
+    for (Structure::Compiled &candidate : structure.compiled) {
+        if (candidate.setup == &setup && candidate.format == format) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry && entry->epoch == resolved.epoch)
+        return entry->usable ? &entry->pieces : nullptr;
+    if (!build)
+        return nullptr;
+    if (!entry) {
+        structure.compiled.append(Structure::Compiled{&setup, format, 0, false, {}});
+        entry = &structure.compiled.last();
+    }
+    entry->epoch = resolved.epoch;
+    entry->usable = false;
+    entry->pieces.clear();
+
+    // The element logic of openElement() and closeElement() over pieces, giving up
+    // wherever it would warn or the text of an argument would decide something.
+    struct Frame {
+        const LyuitTagDef *def = nullptr;
+        QHash<QString, QString> attributes;
+        qsizetype start = 0;
+    };
+    QList<Frame> stack;
+    LyuitPieces out;
+    // Literal text is joined to the piece before it only inside the same element.
+    const auto appendPiece = [&out, &stack](const QString &literal, qsizetype argument) {
+        if (argument < 0 && out.size() > stack.last().start && out.last().second < 0)
+            out.last().first += literal;
+        else if (argument >= 0 || !literal.isEmpty())
+            out.append({literal, argument});
+    };
+    for (const Structure::Token &token : structure.tokens) {
+        switch (token.kind) {
+        case Structure::Kind::Start: {
+            const auto def = setup.tagDefs.constFind(token.name);
+            if (stack.isEmpty()) {
+                stack.append(Frame{def == setup.tagDefs.constEnd() ? nullptr : &*def, {}, 0});
+                break;
+            }
+            if (def == setup.tagDefs.constEnd())
+                return nullptr;
+            // Every frame below the top is a formatted element: the enclosing one is last.
+            const LyuitTagDef *enclosing = stack.last().def;
+            const Lyuit::TagClass enclosingClass = enclosing ? enclosing->tagClass : Lyuit::PhraseClass;
+            if (def->tagClass != Lyuit::PhraseClass && enclosingClass != Lyuit::StructuringClass)
+                return nullptr;
+            Frame frame{&*def, {}, out.size()};
+            for (const auto &[name, pieces] : token.attributes) {
+                if (!def->acceptedAttributes.contains(name))
+                    return nullptr;
+                QString value;
+                for (const Structure::Piece &piece : pieces) {
+                    if (piece.argument >= 0)
+                        return nullptr;
+                    value += piece.text;
+                }
+                frame.attributes.insert(name, value);
+            }
+            stack.append(std::move(frame));
+            break;
+        }
+        case Structure::Kind::End: {
+            if (stack.size() == 1) {
+                entry->pieces = std::move(out);
+                entry->usable = true;
+                return &entry->pieces;
+            }
+            const Frame element = stack.takeLast();
+            const LyuitPieces content = out.mid(element.start);
+            out.resize(element.start);
+            LyuitPieces output;
+            if (!element.def->applyToPieces(element.attributes, content, format, resolved, output))
+                return nullptr;
+            // The newlines before the element, where what precedes it is not empty:
+            // counted only over literal text.
+            const qsizetype parentStart = stack.last().start;
+            if (out.size() > parentStart && element.def->newlinesBefore > 0) {
+                qsizetype present = 0;
+                for (qsizetype i = out.size() - 1; i >= parentStart; --i) {
+                    if (out.at(i).second >= 0)
+                        return nullptr;
+                    const qsizetype trailing = countTrailingNewlines(out.at(i).first);
+                    present += trailing;
+                    if (trailing < out.at(i).first.size())
+                        break;
+                }
+                for (const auto &[literal, argument] : std::as_const(output)) {
+                    if (argument >= 0)
+                        return nullptr;
+                    const qsizetype leading = countLeadingNewlines(literal);
+                    present += leading;
+                    if (leading < literal.size())
+                        break;
+                }
+                if (present < element.def->newlinesBefore)
+                    appendPiece(QString(element.def->newlinesBefore - present, QLatin1Char('\n')), -1);
+            }
+            for (const auto &[literal, argument] : std::as_const(output))
+                appendPiece(literal, argument);
+            break;
+        }
+        case Structure::Kind::Characters:
+            for (const Structure::Piece &piece : token.pieces)
+                appendPiece(piece.text, piece.argument);
+            break;
+        }
+    }
+    return nullptr;
 }
 
 QString LyuitRenderer::fallbackRender(const QString &text, Lyuit::VisualFormat format,

@@ -10,6 +10,7 @@
 //
 
 #include "lylocalizedstring_p.h"
+#include "lyuitsetup_p.h"
 
 #include <QHash>
 
@@ -47,9 +48,12 @@ struct LyuitResolvedTexts {
         // literal text, or the index of an argument. Empty pieces with a count of -2:
         // the text is substituted as usual.
         qsizetype pieceArguments = -1;
-        QList<std::pair<QString, qsizetype>> pieces;
+        LyuitPieces pieces;
     };
     QHash<const void *, Entry> entries;
+    // Counts the times everything here was emptied: what was built from these texts
+    // holds while it is unchanged.
+    quint64 epoch = 0;
     // Output of the built-in shortcut and interface-path formatting for a content and
     // format, at most maxFormatted of them: they depend on nothing else that the
     // resolved texts do not.
@@ -78,6 +82,10 @@ struct LyuitResolvedTexts {
     // The pattern's resolved text with \a arguments substituted as a conversion would;
     // false when the pattern must be converted.
     bool fill(const LyLocalizedString &pattern, const QString *arguments, qsizetype count, QString &result);
+
+    // The pattern's resolved text split for \a count arguments, if it was resolved and
+    // split before; nothing is looked up.
+    const LyuitPieces *knownPieces(const LyLocalizedString &pattern, qsizetype count) const;
 
 private:
     Entry *entry(const LyLocalizedString &message);
@@ -151,6 +159,11 @@ private:
     QString renderTree(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
     QString replay(const Structure &structure, const LyuitTemplate &source, const QString &text,
                    Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const;
+    // The rendering of a kept structure as pieces for a setup and format, when every
+    // element of it resolves without a warning: built after a rendering from the
+    // structure, then filled in directly. Null when there is none (yet).
+    const LyuitPieces *compiled(const Structure &structure, const LyuitSetupPrivate &setup,
+                                Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved, bool build) const;
     // The kept structure of a translation; null on its first rendering.
     std::shared_ptr<const Structure> structureFor(const LyuitTemplate &source) const;
     LyuitResolvedTexts *resolvedTexts() const;

@@ -18,6 +18,10 @@
 
 struct LyuitResolvedTexts;
 
+// Text made of pieces: literal text, or (with an empty text) the index of an argument
+// that stands there.
+using LyuitPieces = QList<std::pair<QString, qsizetype>>;
+
 /*!
     \internal
     One tag of a domain's setup. The three maps are keyed by attribute key (see
@@ -41,6 +45,14 @@ public:
     QString apply(const QStringList &languages, const QHash<QString, QString> &attributes, const QString &content,
                   const QStringList &tagPath, Lyuit::VisualFormat format,
                   LyuitResolvedTexts *resolved = nullptr) const;
+
+    // What apply() with \a resolved gives for content made of pieces, as pieces, when
+    // that needs nothing but what \a resolved already holds: no warning, no conversion,
+    // no attribute value from an argument, a built-in formatting function only over
+    // content it has formatted before (or the file-name one, which leaves the text as it
+    // is off Windows). False otherwise; nothing is logged or converted either way.
+    bool applyToPieces(const QHash<QString, QString> &attributes, const LyuitPieces &content,
+                       Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved, LyuitPieces &output) const;
 };
 
 class LYI18N_AUTOTEST_EXPORT LyuitSetupPrivate
