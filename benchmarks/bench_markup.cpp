@@ -10,6 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <malloc.h>
+#include <vector>
+
+#ifdef LYI18N_BUILD_AUTOTESTS
+#include "lyuitrenderer_p.h"
+#endif
 
 namespace
 {
@@ -102,6 +108,64 @@ void BM_Fallback(benchmark::State &state)
 }
 BENCHMARK(BM_Fallback);
 
+#ifdef LYI18N_BUILD_AUTOTESTS
+// The three-tag message to rich text with the kept structures and resolved patterns
+// switched off: every conversion reads the text with the XML reader and converts each
+// pattern, key name and delimiter, as before they were kept. The same run thus shows
+// both sides.
+void BM_ThreeTagsRichNothingKept(benchmark::State &state)
+{
+    setLyuitCachesEnabled(false);
+    warmUp(state, threeTags(),
+           QStringLiteral("<html><p>Copy ‘<tt>/tmp/a.txt</tt>’ to ‘<tt>/home/b</tt>’ with <b>Ctrl+c</b>.</p></html>"),
+           Lyuit::FormatRich);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(threeTags().toString(Lyuit::FormatRich));
+    setLyuitCachesEnabled(true);
+}
+BENCHMARK(BM_ThreeTagsRichNothingKept);
+#endif
+
+// Translations not seen before, the three-tag message with a number of its own, each
+// converted \a conversions times in one iteration: once notes the translation (what a
+// window built once costs), twice also reads and keeps its structure. The heap grows
+// by one entry per iteration; the counter is the growth divided by the iterations.
+void convertNewTranslations(benchmark::State &state, int conversions)
+{
+    static int serial = 0;
+    LyLocalizedString::setLanguages(german);
+    std::vector<QByteArray> texts;
+    texts.reserve(state.max_iterations);
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
+        texts.push_back(QByteArrayLiteral("<para>Copy <filename>%1</filename> to <filename>%2</filename> with "
+                                          "<shortcut>ctrl+c</shortcut> ")
+                        + QByteArray::number(++serial) + QByteArrayLiteral(".</para>"));
+    }
+    const size_t before = mallinfo2().uordblks;
+    std::size_t index = 0;
+    for (auto _ : state) {
+        const LyLocalizedString message = lyxi18nd(domain, texts[index++].constData())
+                                              .subs(QStringLiteral("/tmp/a.txt"))
+                                              .subs(QStringLiteral("/home/b"));
+        for (int i = 0; i < conversions; ++i)
+            benchmark::DoNotOptimize(message.toString(Lyuit::FormatRich));
+    }
+    const size_t after = mallinfo2().uordblks;
+    state.counters["bytes_per_entry"] = double(after - before) / double(state.iterations());
+}
+
+void BM_FirstConversion(benchmark::State &state)
+{
+    convertNewTranslations(state, 1);
+}
+BENCHMARK(BM_FirstConversion);
+
+void BM_KeptStructureMemory(benchmark::State &state)
+{
+    convertNewTranslations(state, 2);
+}
+BENCHMARK(BM_KeptStructureMemory);
+
 // The fallback's warnings would flood the output and time the terminal.
 void dropMarkupWarnings(QtMsgType, const QMessageLogContext &, const QString &)
 {
@@ -115,7 +179,13 @@ int main(int argc, char **argv)
     std::setlocale(LC_MESSAGES, "C.UTF-8");
     LyLocalizedString::addDomainLocaleDir(domain, QStringLiteral(LYI18N_EXAMPLE_LOCALE_DIR));
     LyLocalizedString::setApplicationDomain(domain);
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the benchmarks take turns, so that a change in the machine's load
+    // falls on all of them alike; the command line can still say otherwise.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

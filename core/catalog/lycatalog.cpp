@@ -6,6 +6,7 @@
 #include "lymovalidator_p.h"
 #include "lypackagedassets_p.h"
 #include "lypackagedcatalog_p.h"
+#include "lyuitrenderer_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -631,6 +632,8 @@ void LyCatalog::addDomainLocaleDir(const QByteArray &domain, const QString &path
     CatalogRegistry &registry = CatalogRegistry::instance();
     QMutexLocker locker(&registry.catalogLock);
     registry.customLocaleDirs.insert(domain, path);
+    // What markup renderers resolved from catalogs is looked up afresh.
+    invalidateLyuitState();
 }
 
 QString registeredLocaleDir(const QByteArray &domain)

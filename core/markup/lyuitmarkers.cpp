@@ -1,6 +1,7 @@
 #include "lyuitmarkers_p.h"
 
 #include "lyi18n_global_p.h"
+#include "lyuitrenderer_p.h"
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"
 #include "translationstate_p.h"
@@ -124,5 +125,6 @@ void LyuitSetup::setFormatForMarker(const QString &marker, Lyuit::VisualFormat f
 
     // Renderings read the marker formats under this lock.
     QMutexLocker locker(&TranslationState::instance()->lock);
+    invalidateLyuitState();
     d->formatsByMarker[*role][cue] = format;
 }

@@ -3,9 +3,12 @@
 #include "lyi18n_global_p.h"
 #include "lylocalizedstring_p.h"
 #include "lyuitrenderer_p.h"
+#include "lysubstitution_p.h"
 #include "lyuitshareddata_p.h"
+#include "translationstate_p.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 
 using LyuitNames::ownDomain;
 
@@ -23,12 +26,84 @@ void addRow(LyuitSetup &setup, const QString &tag, const QStringList &attributes
     setup.setTagPattern(tag, attributes, Lyuit::FormatRich, rich, formatter, newlinesBefore);
 }
 
+// Converts the library's own messages (key names, delimiters): straight, or through
+// what a renderer has resolved already.
+struct OwnMessages {
+    const QStringList &languages;
+    LyuitResolvedTexts *resolved = nullptr;
+    // False once a message had to be converted (it may warn or run a script), so that
+    // the result is not remembered.
+    mutable bool allResolved = true;
+    QString operator()(const LyLocalizedString &message) const
+    {
+        if (resolved && languages.isEmpty()) {
+            if (const QString *text = resolved->resolve(message))
+                return substitutePlaceholders(*text, QStringList(), TranslationState::instance()->placeholderChar);
+        }
+        allResolved = false;
+        return message.toString(languages);
+    }
+};
+
 // The delimiter message for a format; a format without one gives an empty message,
 // whose conversion reports itself and yields an empty delimiter.
-QString delimiter(const QHash<int, LyLocalizedString> &delimiters, const QStringList &languages,
+QString delimiter(const QHash<int, LyLocalizedString> &delimiters, const OwnMessages &convert,
                   Lyuit::VisualFormat format)
 {
-    return delimiters.value(format).toString(languages);
+    // Resolved texts are remembered by the message's record: only a stored message
+    // may be handed over, never a temporary.
+    const auto found = delimiters.constFind(format);
+    if (found == delimiters.constEnd()) {
+        convert.allResolved = false;
+        return LyLocalizedString().toString(convert.languages);
+    }
+    return convert(*found);
+}
+
+QString shortcutText(const OwnMessages &convert, const QString &content, Lyuit::VisualFormat format)
+{
+    const LyuitSharedData &shared = LyuitSharedData::instance();
+
+    // The first "+" or "-" decides which of the two separates the keys.
+    QStringList keys;
+    const qsizetype plus = content.indexOf(QLatin1Char('+'));
+    const qsizetype minus = content.indexOf(QLatin1Char('-'));
+    if (plus < 0 && minus < 0) {
+        keys.append(content);
+    } else {
+        const QChar separator = minus < 0 || (plus >= 0 && plus < minus) ? QLatin1Char('+') : QLatin1Char('-');
+        keys = content.split(separator, Qt::SkipEmptyParts);
+    }
+
+    for (QString &key : keys) {
+        key = key.trimmed();
+        const auto label = shared.keyLabels.constFind(key.toLower());
+        if (label != shared.keyLabels.constEnd())
+            key = convert(*label);
+    }
+    return keys.join(delimiter(shared.shortcutDelimiters, convert, format));
+}
+
+QString guiPathText(const OwnMessages &convert, const QString &content, Lyuit::VisualFormat format)
+{
+    // Whichever of "|" and "->" comes first separates the parts. Content rendered from
+    // the parsed markup has its ">" written as "&gt;", while the fallback keeps the
+    // text as written; both spellings are the same arrow.
+    const QLatin1String arrow("->");
+    const QLatin1String writtenArrow("-&gt;");
+    const qsizetype bar = content.indexOf(QLatin1Char('|'));
+    const qsizetype plainArrow = content.indexOf(arrow);
+    const qsizetype referenceArrow = content.indexOf(writtenArrow);
+    const qsizetype firstArrow =
+        plainArrow < 0 ? referenceArrow : (referenceArrow < 0 ? plainArrow : qMin(plainArrow, referenceArrow));
+    if (bar < 0 && firstArrow < 0)
+        return content;
+    QStringList parts;
+    if (firstArrow < 0 || (bar >= 0 && bar < firstArrow))
+        parts = content.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    else
+        parts = QString(content).replace(writtenArrow, arrow).split(arrow, Qt::SkipEmptyParts);
+    return parts.join(delimiter(LyuitSharedData::instance().pathDelimiters, convert, format));
 }
 }
 
@@ -295,7 +370,8 @@ void registerBuiltinMarkup(LyuitSetup &setup)
 }
 
 QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QString> &attributes,
-                           const QString &content, const QStringList &tagPath, Lyuit::VisualFormat format) const
+                           const QString &content, const QStringList &tagPath, Lyuit::VisualFormat format,
+                           LyuitResolvedTexts *resolved) const
 {
     const QString key = attributeKey(attributes.keys());
     const auto byKey = patternsByKey.constFind(key);
@@ -313,8 +389,27 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     }
 
     QString modified = content;
-    if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(format))
-        modified = formatter(languages, name, attributes, content, tagPath, format);
+    if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(format)) {
+        // The built-in formatting functions convert key names and delimiters; with
+        // resolved texts at hand they take them from there.
+        const bool builtin = formatter == &formatShortcut || formatter == &formatGuiPath;
+        if (resolved && builtin && languages.isEmpty()) {
+            LyuitResolvedTexts::FormattedKey formattedKey{reinterpret_cast<const void *>(formatter), int(format),
+                                                          content};
+            const auto known = resolved->formatted.constFind(formattedKey);
+            if (known != resolved->formatted.constEnd()) {
+                modified = *known;
+            } else {
+                const OwnMessages convert{languages, resolved};
+                modified = formatter == &formatShortcut ? shortcutText(convert, content, format)
+                                                        : guiPathText(convert, content, format);
+                if (convert.allResolved && resolved->formatted.size() < LyuitResolvedTexts::maxFormatted)
+                    resolved->formatted.insert(std::move(formattedKey), modified);
+            }
+        } else {
+            modified = formatter(languages, name, attributes, content, tagPath, format);
+        }
+    }
 
     // Relaxed: a translation may drop or add placeholders, and emphasis with strong
     // supplies an attribute value its pattern never uses. Substituted texts are
@@ -322,6 +417,24 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     // Patterns registered through the setup are stored that way.
     if (pattern->isEmpty())
         return modified;
+    const bool rich = format == Lyuit::FormatRich;
+    const auto order = argumentOrders.constFind(key);
+    if (resolved && languages.isEmpty()) {
+        // The same substitution as the conversion below, without converting again.
+        QVarLengthArray<QString, 4> arguments{modified};
+        if (order != argumentOrders.constEnd()) {
+            const auto names = order->constFind(format);
+            if (names != order->constEnd()) {
+                for (const QString &attribute : *names) {
+                    const QString value = attributes.value(attribute);
+                    arguments.append(rich ? escapeMarkup(value) : value);
+                }
+            }
+        }
+        QString result;
+        if (resolved->fill(*pattern, arguments.constData(), arguments.size(), result))
+            return result;
+    }
     const LyLocalizedStringPrivate &data = LyLocalizedStringPrivate::data(*pattern);
     LyLocalizedString message =
         data.relaxedSubs && !data.markupAware ? pattern->subs(modified) : pattern->relaxSubs().ignoreMarkup().subs(modified);
@@ -329,8 +442,6 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     // Attribute values come resolved from the parser, and rich patterns place them
     // inside HTML, often inside a quoted attribute: unescaped, a quote in a URL (or
     // in an argument substituted into it) would end the attribute and start markup.
-    const bool rich = format == Lyuit::FormatRich;
-    const auto order = argumentOrders.constFind(key);
     if (order != argumentOrders.constEnd()) {
         for (const QString &attribute : order->value(format)) {
             const QString value = attributes.value(attribute);
@@ -340,32 +451,79 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     return message.toString(languages);
 }
 
+bool LyuitTagDef::applyToPieces(const QHash<QString, QString> &attributes, const LyuitPieces &content,
+                                Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved,
+                                LyuitPieces &output) const
+{
+    // The same steps as apply(), each refused where apply() would warn or convert.
+    const QString key = attributeKey(attributes.keys());
+    const auto byKey = patternsByKey.constFind(key);
+    if (byKey == patternsByKey.constEnd())
+        return false;
+    const auto pattern = byKey->constFind(format);
+    if (pattern == byKey->constEnd())
+        return false;
+
+    LyuitPieces modified = content;
+    if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(format)) {
+        if (formatter == &formatShortcut || formatter == &formatGuiPath) {
+            QString text;
+            for (const auto &[literal, argument] : content) {
+                if (argument >= 0)
+                    return false;
+                text += literal;
+            }
+            const auto known = resolved.formatted.constFind(
+                LyuitResolvedTexts::FormattedKey{reinterpret_cast<const void *>(formatter), int(format), text});
+            if (known == resolved.formatted.constEnd())
+                return false;
+            modified = LyuitPieces{{*known, -1}};
+        } else if (formatter == &formatFilename) {
+#ifdef Q_OS_WIN
+            return false;
+#endif
+        } else {
+            return false;
+        }
+    }
+    if (pattern->isEmpty()) {
+        output = modified;
+        return true;
+    }
+
+    QVarLengthArray<QString, 4> values;
+    const auto order = argumentOrders.constFind(key);
+    if (order != argumentOrders.constEnd()) {
+        const auto names = order->constFind(format);
+        if (names != order->constEnd()) {
+            for (const QString &attribute : *names) {
+                const QString value = attributes.value(attribute);
+                values.append(format == Lyuit::FormatRich ? escapeMarkup(value) : value);
+            }
+        }
+    }
+    const LyuitPieces *pieces = resolved.knownPieces(*pattern, 1 + values.size());
+    if (!pieces)
+        return false;
+    output.clear();
+    for (const auto &[literal, argument] : *pieces) {
+        if (argument < 0)
+            output.append({literal, -1});
+        else if (argument == 0)
+            output.append(modified);
+        else
+            output.append({values[argument - 1], -1});
+    }
+    return true;
+}
+
 QString formatShortcut(const QStringList &languages, const QString &tagName, const QHash<QString, QString> &attributes,
                        const QString &content, const QStringList &tagPath, Lyuit::VisualFormat format)
 {
     Q_UNUSED(tagName);
     Q_UNUSED(attributes);
     Q_UNUSED(tagPath);
-    const LyuitSharedData &shared = LyuitSharedData::instance();
-
-    // The first "+" or "-" decides which of the two separates the keys.
-    QStringList keys;
-    const qsizetype plus = content.indexOf(QLatin1Char('+'));
-    const qsizetype minus = content.indexOf(QLatin1Char('-'));
-    if (plus < 0 && minus < 0) {
-        keys.append(content);
-    } else {
-        const QChar separator = minus < 0 || (plus >= 0 && plus < minus) ? QLatin1Char('+') : QLatin1Char('-');
-        keys = content.split(separator, Qt::SkipEmptyParts);
-    }
-
-    for (QString &key : keys) {
-        key = key.trimmed();
-        const auto label = shared.keyLabels.constFind(key.toLower());
-        if (label != shared.keyLabels.constEnd())
-            key = label->toString(languages);
-    }
-    return keys.join(delimiter(shared.shortcutDelimiters, languages, format));
+    return shortcutText(OwnMessages{languages}, content, format);
 }
 
 QString formatGuiPath(const QStringList &languages, const QString &tagName, const QHash<QString, QString> &attributes,
@@ -374,25 +532,7 @@ QString formatGuiPath(const QStringList &languages, const QString &tagName, cons
     Q_UNUSED(tagName);
     Q_UNUSED(attributes);
     Q_UNUSED(tagPath);
-
-    // Whichever of "|" and "->" comes first separates the parts. Content rendered from
-    // the parsed markup has its ">" written as "&gt;", while the fallback keeps the
-    // text as written; both spellings are the same arrow.
-    const QLatin1String arrow("->");
-    const QLatin1String writtenArrow("-&gt;");
-    const qsizetype bar = content.indexOf(QLatin1Char('|'));
-    const qsizetype plainArrow = content.indexOf(arrow);
-    const qsizetype referenceArrow = content.indexOf(writtenArrow);
-    const qsizetype firstArrow =
-        plainArrow < 0 ? referenceArrow : (referenceArrow < 0 ? plainArrow : qMin(plainArrow, referenceArrow));
-    if (bar < 0 && firstArrow < 0)
-        return content;
-    QStringList parts;
-    if (firstArrow < 0 || (bar >= 0 && bar < firstArrow))
-        parts = content.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    else
-        parts = QString(content).replace(writtenArrow, arrow).split(arrow, Qt::SkipEmptyParts);
-    return parts.join(delimiter(LyuitSharedData::instance().pathDelimiters, languages, format));
+    return guiPathText(OwnMessages{languages}, content, format);
 }
 
 QString formatFilename(const QStringList &languages, const QString &tagName, const QHash<QString, QString> &attributes,

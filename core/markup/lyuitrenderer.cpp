@@ -1,14 +1,18 @@
 #include "lyuitrenderer_p.h"
 
 #include "lyi18n_global_p.h"
+#include "lysubstitution_p.h"
 #include "lyuitmarkers_p.h"
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"
+#include "translationstate_p.h"
 
+#include <QMutexLocker>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace
@@ -120,8 +124,14 @@ bool appendCharacterReference(QString &out, QStringView digits, bool hex)
 // references for everything else.
 QString finishText(const QString &text, Lyuit::VisualFormat format)
 {
-    if (format == Lyuit::FormatRich)
-        return QLatin1String("<html>") + text + QLatin1String("</html>");
+    if (format == Lyuit::FormatRich) {
+        const QLatin1String open("<html>");
+        const QLatin1String close("</html>");
+        QString result;
+        result.reserve(open.size() + text.size() + close.size());
+        result.append(open).append(text).append(close);
+        return result;
+    }
 
     qsizetype amp = text.indexOf(QLatin1Char('&'));
     if (amp < 0)
@@ -194,7 +204,32 @@ struct ElementFrame {
     // of its enclosing formatted element.
     qsizetype enclosingFormatted = -1;
     qsizetype nearestFormatted = 0;
+    // The element's definition, null for an unknown tag, looked up once when it opens.
+    const LyuitTagDef *def = nullptr;
 };
+
+/*
+    The definition of a tag on the stack. The pointer taken when the element opened
+    holds while no setup changes; a formatting function of the application could
+    change one in the middle of a rendering, and then the name is looked up again.
+*/
+const LyuitTagDef *frameDef(const ElementFrame &frame, const LyuitSetupPrivate &setup, quint64 generation)
+{
+    if (generation == lyuitStateGeneration())
+        return frame.def;
+    const auto def = setup.tagDefs.constFind(frame.name);
+    return def == setup.tagDefs.constEnd() ? nullptr : &*def;
+}
+
+// The frame of the internal top element.
+ElementFrame topFrame(const QString &name, const LyuitSetupPrivate &setup)
+{
+    ElementFrame frame;
+    frame.name = name;
+    const auto def = setup.tagDefs.constFind(name);
+    frame.def = def == setup.tagDefs.constEnd() ? nullptr : &*def;
+    return frame;
+}
 
 // The tag path of an element, built only for the formatting functions that take it.
 QStringList tagPath(const QList<ElementFrame> &stack, const ElementFrame &element)
@@ -210,26 +245,74 @@ void logWarning(const QString &text)
     qCWarning(LYUIT_LOG).noquote() << text;
 }
 
-// Pushes the element the reader is on; an unknown tag is written back at once.
-void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QString &out, const QString &wrapped,
-                 const LyuitSetupPrivate &setup)
+/*
+    The message as the warnings quote it: the rendered text wrapped in the internal top
+    element. Built only when a warning needs it, which a kept structure mostly does not.
+*/
+class WrappedText
+{
+public:
+    explicit WrappedText(const QString &text)
+        : m_text(text)
+    {
+    }
+    static WrappedText ready(const QString &wrapped)
+    {
+        WrappedText result(wrapped);
+        result.m_wrapped = wrapped;
+        result.m_built = true;
+        return result;
+    }
+    const QString &get() const
+    {
+        if (!m_built) {
+            m_wrapped = wrap(m_text);
+            m_built = true;
+        }
+        return m_wrapped;
+    }
+    static QString wrap(const QString &text)
+    {
+        const QLatin1String top(LyuitNames::internalTopTag);
+        return QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</") + top
+            + QLatin1Char('>');
+    }
+
+private:
+    const QString &m_text;
+    mutable QString m_wrapped;
+    mutable bool m_built = false;
+};
+
+using AttributeList = QList<std::pair<QString, QString>>;
+
+// The attributes of the element the reader is on, names in lower case.
+AttributeList readerAttributes(const QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    AttributeList result;
+    result.reserve(attributes.size());
+    for (const QXmlStreamAttribute &attribute : attributes)
+        result.append({attribute.qualifiedName().toString().toLower(), attribute.value().toString()});
+    return result;
+}
+
+// Pushes an element (name and attribute names in lower case, attributes in document
+// order); an unknown tag is written back at once.
+void openElement(QString name, const AttributeList &attributes, QList<ElementFrame> &stack, QString &out,
+                 const WrappedText &wrappedText, const LyuitSetupPrivate &setup, quint64 generation)
 {
     const qsizetype enclosingIndex = stack.last().nearestFormatted;
     const QString &enclosingName = stack.at(enclosingIndex).name;
     ElementFrame frame;
-    frame.name = reader.qualifiedName().toString().toLower();
-
-    const QXmlStreamAttributes readerAttributes = reader.attributes();
-    QList<std::pair<QString, QString>> attributes;
-    attributes.reserve(readerAttributes.size());
-    for (const QXmlStreamAttribute &attribute : readerAttributes)
-        attributes.append({attribute.qualifiedName().toString().toLower(), attribute.value().toString()});
+    frame.name = std::move(name);
+    const auto wrapped = [&wrappedText]() -> const QString & { return wrappedText.get(); };
 
     const auto def = setup.tagDefs.constFind(frame.name);
     if (def == setup.tagDefs.constEnd()) {
         frame.handling = FrameHandling::KeepLiteral;
         frame.nearestFormatted = enclosingIndex;
-        logWarning(QStringLiteral("Tag '%1' is not defined in message {%2}.").arg(frame.name, clipForLog(wrapped)));
+        logWarning(QStringLiteral("Tag '%1' is not defined in message {%2}.").arg(frame.name, clipForLog(wrapped())));
         out.append(QLatin1Char('<') + frame.name);
         for (const auto &[name, value] : std::as_const(attributes)) {
             const QChar quote = value.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
@@ -241,13 +324,14 @@ void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QSt
         return;
     }
 
-    const auto enclosingDef = setup.tagDefs.constFind(enclosingName);
-    const Lyuit::TagClass enclosingClass =
-        enclosingDef == setup.tagDefs.constEnd() ? Lyuit::PhraseClass : enclosingDef->tagClass;
+    frame.def = &*def;
+    // The enclosing formatted element, or the top element.
+    const LyuitTagDef *enclosingDef = frameDef(stack.at(enclosingIndex), setup, generation);
+    const Lyuit::TagClass enclosingClass = enclosingDef ? enclosingDef->tagClass : Lyuit::PhraseClass;
     if (def->tagClass != Lyuit::PhraseClass && enclosingClass != Lyuit::StructuringClass) {
         frame.handling = FrameHandling::ContentOnly;
         logWarning(QStringLiteral("Structuring tag ('%1') cannot be subtag of phrase tag ('%2') in message {%3}.")
-                       .arg(frame.name, enclosingName, clipForLog(wrapped)));
+                       .arg(frame.name, enclosingName, clipForLog(wrapped())));
     }
 
     for (const auto &[name, value] : std::as_const(attributes)) {
@@ -255,7 +339,7 @@ void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QSt
             frame.attributes.insert(name, value);
         } else {
             logWarning(QStringLiteral("Attribute '%1' not defined for tag '%2' in message {%3}.")
-                           .arg(name, frame.name, clipForLog(wrapped)));
+                           .arg(name, frame.name, clipForLog(wrapped())));
         }
     }
 
@@ -267,7 +351,8 @@ void openElement(const QXmlStreamReader &reader, QList<ElementFrame> &stack, QSt
 
 // Closes the innermost element; its parent is still on the stack.
 void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat format,
-                  const LyuitSetupPrivate &setup, const QStringList &languages)
+                  const LyuitSetupPrivate &setup, const QStringList &languages, LyuitResolvedTexts *resolved,
+                  quint64 generation)
 {
     const ElementFrame element = stack.takeLast();
     switch (element.handling) {
@@ -281,13 +366,17 @@ void closeElement(QList<ElementFrame> &stack, QString &out, Lyuit::VisualFormat 
     }
 
     // Only elements with a definition are formatted (see openElement()).
-    const LyuitTagDef &def = *setup.tagDefs.constFind(element.name);
+    const LyuitTagDef &def = *frameDef(element, setup, generation);
     const QString text = out.mid(element.textStart);
     out.truncate(element.textStart);
     const QString key = attributeKey(element.attributes.keys());
-    const bool formatter = def.formattersByKey.value(key).value(format) != nullptr;
+    const Lyuit::TagFormatFunction formatter = def.formattersByKey.value(key).value(format);
+    // The built-in formatting functions do not look at the tag path.
+    const bool needsPath = formatter && formatter != &formatShortcut && formatter != &formatGuiPath
+        && formatter != &formatFilename;
     const QString output =
-        def.apply(languages, element.attributes, text, formatter ? tagPath(stack, element) : QStringList(), format);
+        def.apply(languages, element.attributes, text, needsPath ? tagPath(stack, element) : QStringList(), format,
+                  resolved);
 
     // The parent's text so far is what precedes the element.
     const QStringView preceding = QStringView(out).mid(stack.last().textStart);
@@ -337,11 +426,12 @@ class FallbackRenderer
 {
 public:
     FallbackRenderer(const QString &text, Lyuit::VisualFormat format, const LyuitSetupPrivate &setup,
-                     const QStringList &languages)
+                     const QStringList &languages, LyuitResolvedTexts *resolved)
         : m_text(text)
         , m_format(format)
         , m_setup(setup)
         , m_languages(languages)
+        , m_resolved(resolved)
     {
         indexEndTags();
     }
@@ -381,7 +471,7 @@ public:
             if (done.def) {
                 const QString content = renderEmptyElements(QStringView(out).mid(done.outStart));
                 out.truncate(done.outStart);
-                out.append(done.def->apply(m_languages, {}, content, {}, m_format));
+                out.append(done.def->apply(m_languages, {}, content, {}, m_format, m_resolved));
             } else {
                 out.append(m_text.mid(done.element.closeStart, done.element.closeEnd - done.element.closeStart));
             }
@@ -506,7 +596,7 @@ private:
             const QString name = text.mid(nameStart, j - nameStart).toString().toLower();
             const auto def = m_setup.tagDefs.constFind(name);
             if (def != m_setup.tagDefs.constEnd())
-                result.append(def->apply(m_languages, {}, QString(), {}, m_format));
+                result.append(def->apply(m_languages, {}, QString(), {}, m_format, m_resolved));
             else
                 result.append(text.mid(i, gt + 1 - i));
             from = gt + 1;
@@ -520,10 +610,366 @@ private:
     const Lyuit::VisualFormat m_format;
     const LyuitSetupPrivate &m_setup;
     const QStringList &m_languages;
+    LyuitResolvedTexts *const m_resolved;
     QHash<QStringView, QList<EndTag>> m_endTags;
     NextChar m_nextGt{u'>'};
     NextChar m_nextNewline{u'\n'};
 };
+}
+
+/*
+    The structure of a translation, read once. The arguments of a markup-aware message
+    are escaped before substitution, so they cannot change the elements of the text:
+    the translation is read with each placeholder replaced by a private-use character
+    standing for its argument, and the reader's tokens are kept with those characters
+    as pieces of their own. A rendering then runs the same element logic over the kept
+    tokens, with the arguments filled in where the reader would have handed them over.
+*/
+struct LyuitRenderer::Structure {
+    struct Piece {
+        QString text;            // literal text; in character data already escaped again
+        qsizetype argument = -1; // or the index of the argument that stands here
+    };
+    enum class Kind { Start, End, Characters };
+    struct Token {
+        Kind kind = Kind::Characters;
+        QString name;
+        QList<std::pair<QString, QList<Piece>>> attributes;
+        QList<Piece> pieces;
+    };
+    // False when the translation must be read with its arguments every time: it does
+    // not parse, or a placeholder sits where an argument could change what the reader
+    // sees (in a name, a comment, a CDATA section, next to "&", "]" or a carriage
+    // return).
+    bool usable = false;
+    QList<Token> tokens;
+
+    // The rendering as pieces, per setup and format, built from these tokens when no
+    // element needs more than resolved texts (see LyuitRenderer::compiled()).
+    struct Compiled {
+        const LyuitSetupPrivate *setup = nullptr;
+        Lyuit::VisualFormat format = Lyuit::FormatUndefined;
+        quint64 epoch = 0;
+        bool usable = false;
+        LyuitPieces pieces;
+    };
+    mutable QList<Compiled> compiled;
+};
+
+namespace
+{
+using Structure = LyuitRenderer::Structure;
+
+constexpr char16_t firstSentinel = 0xE000;
+constexpr qsizetype maxSentinels = 0x1000;
+
+inline bool isSentinel(char16_t c, qsizetype count)
+{
+    return c >= firstSentinel && qsizetype(c - firstSentinel) < count;
+}
+
+// Both are read and written under the translation lock, except that the generation
+// is also bumped by addDomainLocaleDir(), which holds only the catalog lock.
+bool cachesEnabled = true;
+std::atomic<quint64> stateGeneration{1};
+
+/*
+    An argument the reader would hand back as it is (bar the five references that
+    escapeMarkup() writes) wherever the structure puts it, without an error and without
+    joining the text around it: no markup-special character other than those
+    references, no carriage return, no character XML forbids, and no "]" at the end
+    (which could make "]]>" with a following ">").
+*/
+bool isPlainArgument(const QString &argument)
+{
+    static const QLatin1String references[] = {QLatin1String("amp;"), QLatin1String("lt;"), QLatin1String("gt;"),
+                                               QLatin1String("apos;"), QLatin1String("quot;")};
+    const QStringView view(argument);
+    const qsizetype size = view.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = view[i].unicode();
+        switch (c) {
+        case u'&': {
+            const QStringView rest = view.mid(i + 1);
+            bool known = false;
+            for (const QLatin1String &reference : references) {
+                if (rest.startsWith(reference)) {
+                    i += reference.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                return false;
+            continue;
+        }
+        case u'<':
+        case u'>':
+        case u'"':
+        case u'\'':
+        case u'\r':
+        case 0xFFFE:
+        case 0xFFFF:
+            return false;
+        default:
+            break;
+        }
+        if (c < 0x20 && c != u'\t' && c != u'\n')
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= size || !QChar::isLowSurrogate(view[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return size == 0 || view[size - 1] != u']';
+}
+
+// What the reader gives for a plain argument inside an attribute value: the
+// references resolved, tabs and line feeds normalised to spaces.
+QString attributeText(const QString &argument)
+{
+    if (!argument.contains(QLatin1Char('&')) && !argument.contains(QLatin1Char('\t'))
+        && !argument.contains(QLatin1Char('\n')))
+        return argument;
+    const QHash<QString, QString> &entityTexts = LyuitSharedData::instance().entityTexts;
+    QString result;
+    result.reserve(argument.size());
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const QChar c = argument.at(i);
+        if (c == u'&') {
+            const qsizetype semicolon = argument.indexOf(QLatin1Char(';'), i);
+            result.append(entityTexts.value(argument.mid(i + 1, semicolon - i - 1)));
+            i = semicolon;
+        } else if (c == u'\t' || c == u'\n') {
+            result.append(QLatin1Char(' '));
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+// Splits reader text at the private-use characters standing for arguments; literal
+// text in character data is escaped again as the renderer writes it.
+void appendPieces(QList<Structure::Piece> &pieces, QStringView text, qsizetype count, bool characterData,
+                  qsizetype &seen)
+{
+    const auto appendLiteral = [&](QStringView literal) {
+        if (literal.isEmpty())
+            return;
+        if (pieces.isEmpty() || pieces.last().argument >= 0)
+            pieces.append(Structure::Piece());
+        if (characterData)
+            appendEscapedCharacters(pieces.last().text, literal);
+        else
+            pieces.last().text.append(literal);
+    };
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isSentinel(c, count))
+            continue;
+        appendLiteral(text.mid(from, i - from));
+        pieces.append(Structure::Piece{QString(), qsizetype(c - firstSentinel)});
+        ++seen;
+        from = i + 1;
+    }
+    appendLiteral(text.mid(from));
+}
+
+std::shared_ptr<const Structure> readStructure(const LyuitTemplate &source)
+{
+    auto structure = std::make_shared<Structure>();
+    const qsizetype count = source.arguments.size();
+    if (count > maxSentinels)
+        return structure;
+    for (const QChar c : source.text) {
+        if (isSentinel(c.unicode(), count))
+            return structure;
+    }
+    // A character reference could stand for one of the private-use characters.
+    if (source.text.contains(QLatin1String("&#")))
+        return structure;
+
+    QStringList sentinels;
+    sentinels.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        sentinels.append(QString(QChar(char16_t(firstSentinel + i))));
+    const QString marked = substitutePlaceholders(source.text, sentinels, source.placeholder);
+
+    qsizetype expected = 0;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const char16_t c = marked[i].unicode();
+        if (isSentinel(c, count)) {
+            ++expected;
+            // An argument (or an empty one) after "\r" or "]" could join a line break
+            // or make "]]>".
+            if (i > 0 && (marked[i - 1] == u'\r' || marked[i - 1] == u']'))
+                return structure;
+        } else if (c == u'&') {
+            // An argument inside what could be a reference decides whether it is one.
+            qsizetype j = i + 1;
+            while (j < marked.size() && (isWordChar(marked[j].unicode()) || marked[j] == u'#'))
+                ++j;
+            if (j < marked.size() && isSentinel(marked[j].unicode(), count))
+                return structure;
+        }
+    }
+
+    QXmlStreamReader reader(WrappedText::wrap(marked));
+    reader.setNamespaceProcessing(false);
+    reader.setEntityResolver(&LyuitSharedData::instance().entityResolver);
+    qsizetype seen = 0;
+    QList<Structure::Token> &tokens = structure->tokens;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            Structure::Token token;
+            token.kind = Structure::Kind::Start;
+            token.name = reader.qualifiedName().toString().toLower();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                QList<Structure::Piece> pieces;
+                appendPieces(pieces, attribute.value(), count, false, seen);
+                token.attributes.append({attribute.qualifiedName().toString().toLower(), std::move(pieces)});
+            }
+            tokens.append(std::move(token));
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            Structure::Token token;
+            token.kind = Structure::Kind::End;
+            tokens.append(std::move(token));
+            break;
+        }
+        case QXmlStreamReader::Characters: {
+            const QStringView text = reader.text();
+            if (reader.isCDATA()) {
+                for (const QChar c : text) {
+                    if (isSentinel(c.unicode(), count))
+                        return structure;
+                }
+            }
+            if (tokens.isEmpty() || tokens.last().kind != Structure::Kind::Characters)
+                tokens.append(Structure::Token());
+            appendPieces(tokens.last().pieces, text, count, true, seen);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Placeholders anywhere but in character data and attribute values (names,
+    // comments, processing instructions) are not seen here.
+    if (reader.hasError() || seen != expected)
+        return structure;
+    structure->usable = true;
+    return structure;
+}
+}
+
+quint64 lyuitStateGeneration()
+{
+    return stateGeneration.load(std::memory_order_relaxed);
+}
+
+void invalidateLyuitState()
+{
+    stateGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+void setLyuitCachesEnabled(bool enabled)
+{
+    QMutexLocker locker(&TranslationState::instance()->lock);
+    cachesEnabled = enabled;
+}
+
+bool lyuitCachesEnabled()
+{
+    return cachesEnabled;
+}
+
+LyuitResolvedTexts::Entry *LyuitResolvedTexts::entry(const LyLocalizedString &message)
+{
+    const void *key = &LyLocalizedStringPrivate::data(message);
+    auto found = entries.find(key);
+    if (found == entries.end()) {
+        Entry resolved;
+        resolved.resolved = resolvePlainTranslation(message, QStringList(), resolved.text);
+        found = entries.insert(key, std::move(resolved));
+    }
+    return &*found;
+}
+
+const QString *LyuitResolvedTexts::resolve(const LyLocalizedString &message)
+{
+    Entry *found = entry(message);
+    return found->resolved ? &found->text : nullptr;
+}
+
+const LyuitPieces *LyuitResolvedTexts::knownPieces(const LyLocalizedString &pattern, qsizetype count) const
+{
+    const auto found = entries.constFind(&LyLocalizedStringPrivate::data(pattern));
+    if (found == entries.constEnd() || !found->resolved || found->pieceArguments != count)
+        return nullptr;
+    return &found->pieces;
+}
+
+bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QString *arguments, qsizetype count,
+                              QString &result)
+{
+    Entry *found = entry(pattern);
+    if (!found->resolved)
+        return false;
+    const QChar placeholder = TranslationState::instance()->placeholderChar;
+    if (found->pieceArguments != count && found->pieceArguments != -2) {
+        // Split once where the substitution puts the arguments, by substituting
+        // private-use characters that stand for them.
+        found->pieces.clear();
+        found->pieceArguments = -2;
+        if (count <= maxSentinels
+            && std::none_of(found->text.cbegin(), found->text.cend(),
+                            [count](QChar c) { return isSentinel(c.unicode(), count); })) {
+            QStringList sentinels;
+            for (qsizetype i = 0; i < count; ++i)
+                sentinels.append(QString(QChar(char16_t(firstSentinel + i))));
+            const QString marked = substitutePlaceholders(found->text, sentinels, placeholder);
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < marked.size(); ++i) {
+                const char16_t c = marked[i].unicode();
+                if (!isSentinel(c, count))
+                    continue;
+                if (i > from)
+                    found->pieces.append({marked.mid(from, i - from), -1});
+                found->pieces.append({QString(), qsizetype(c - firstSentinel)});
+                from = i + 1;
+            }
+            if (from < marked.size())
+                found->pieces.append({marked.mid(from), -1});
+            found->pieceArguments = count;
+        }
+    }
+    if (found->pieceArguments == -2) {
+        result = substitutePlaceholders(found->text, QStringList(arguments, arguments + count), placeholder);
+        return true;
+    }
+    const QList<std::pair<QString, qsizetype>> &pieces = found->pieces;
+    if (pieces.size() == 1) {
+        // The pattern is one argument or one text: nothing to put together.
+        result = pieces.front().second < 0 ? pieces.front().first : arguments[pieces.front().second];
+        return true;
+    }
+    qsizetype size = 0;
+    for (const auto &[text, argument] : pieces)
+        size += argument < 0 ? text.size() : arguments[argument].size();
+    result.clear();
+    result.reserve(size);
+    for (const auto &[text, argument] : pieces)
+        result.append(argument < 0 ? text : arguments[argument]);
+    return true;
 }
 
 LyuitRenderer::LyuitRenderer(const QString &language)
@@ -534,7 +980,7 @@ LyuitRenderer::LyuitRenderer(const QString &language)
 LyuitRenderer::~LyuitRenderer() = default;
 
 QString LyuitRenderer::render(const QByteArray &domain, const QString &context, const QString &text,
-                              Lyuit::VisualFormat format) const
+                              Lyuit::VisualFormat format, const LyuitTemplate *source) const
 {
     const LyuitSetup &setup = LyuitSetupPrivate::forDomain(domain);
     const LyuitSetupPrivate &setupData = LyuitSetupPrivate::get(setup);
@@ -543,6 +989,37 @@ QString LyuitRenderer::render(const QByteArray &domain, const QString &context, 
 
     if (!text.contains(QLatin1Char('<')))
         return finishText(text, format);
+
+    if (source && cachesEnabled
+        && std::all_of(source->arguments.cbegin(), source->arguments.cend(), isPlainArgument)) {
+        const std::shared_ptr<const Structure> structure = structureFor(*source);
+        if (structure && structure->usable) {
+            const LyuitResolvedTexts *resolved = resolvedTexts();
+            if (const LyuitPieces *pieces = resolved ? compiled(*structure, setupData, format, *resolved, false)
+                                                     : nullptr) {
+                qsizetype size = 0;
+                for (const auto &[literal, argument] : *pieces)
+                    size += argument < 0 ? literal.size() : source->arguments.at(argument).size();
+                QString out;
+                out.reserve(size);
+                for (const auto &[literal, argument] : *pieces)
+                    out.append(argument < 0 ? literal : source->arguments.at(argument));
+                // As after reading the text: an empty rendering goes to the fallback.
+                QString finished = finishText(out, format);
+                if (!finished.isEmpty())
+                    return finished;
+                return fallbackRender(text, format, setupData);
+            }
+            const QString rendered = replay(*structure, *source, text, format, setupData);
+            // The rendering has resolved what the elements need: the next one can be
+            // filled in directly, if nothing in it warns.
+            if (const LyuitResolvedTexts *resolved = resolvedTexts())
+                compiled(*structure, setupData, format, *resolved, true);
+            if (!rendered.isEmpty())
+                return rendered;
+            return fallbackRender(text, format, setupData);
+        }
+    }
 
     const QString rendered = renderTree(text, format, setupData);
     if (!rendered.isEmpty())
@@ -554,8 +1031,8 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
                                   const LyuitSetupPrivate &setup) const
 {
     const QString top = QLatin1String(LyuitNames::internalTopTag);
-    const QString wrapped = QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</")
-        + top + QLatin1Char('>');
+    const QString wrapped = WrappedText::wrap(text);
+    const WrappedText wrappedText = WrappedText::ready(wrapped);
 
     std::unique_ptr<QXmlStreamReader> ownReader;
     QXmlStreamReader *readerInUse;
@@ -581,6 +1058,7 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     reader.setEntityResolver(&LyuitSharedData::instance().entityResolver);
 
     // An explicit stack: nesting depth is bounded by memory, not by the call stack.
+    const quint64 generation = lyuitStateGeneration();
     QList<ElementFrame> stack;
     QString out;
     out.reserve(text.size());
@@ -590,17 +1068,16 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
         case QXmlStreamReader::StartElement:
             lastTag = reader.qualifiedName().toString();
             if (stack.isEmpty()) {
-                ElementFrame frame;
-                frame.name = top;
-                stack.append(std::move(frame));
+                stack.append(topFrame(top, setup));
             } else {
-                openElement(reader, stack, out, wrapped, setup);
+                openElement(reader.qualifiedName().toString().toLower(), readerAttributes(reader), stack, out,
+                            wrappedText, setup, generation);
             }
             break;
         case QXmlStreamReader::EndElement:
             if (stack.size() == 1)
                 return finishText(out, format);
-            closeElement(stack, out, format, setup, languages);
+            closeElement(stack, out, format, setup, languages, resolvedTexts(), generation);
             break;
         case QXmlStreamReader::Characters:
             appendEscapedCharacters(out, reader.text());
@@ -618,10 +1095,211 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     return QString();
 }
 
+std::shared_ptr<const LyuitRenderer::Structure> LyuitRenderer::structureFor(const LyuitTemplate &source) const
+{
+    // Conversions of one message in a row are common: the last structure is checked
+    // first, without hashing the text.
+    if (lastStructure && lastKey.argumentCount == source.arguments.size() && lastKey.text == source.text)
+        return lastStructure;
+    StructureKey key{source.text, source.arguments.size()};
+    auto found = structures.find(key);
+    if (found == structures.end()) {
+        // Many translations are converted once only (a window built once): the first
+        // conversion only notes the translation and renders it as before, and the
+        // structure is read on the second, so a text seen once costs no second reading.
+        structures.insert(std::move(key), nullptr);
+        return nullptr;
+    }
+    if (!*found)
+        *found = readStructure(source);
+    lastKey = std::move(key);
+    lastStructure = *found;
+    return lastStructure;
+}
+
+LyuitResolvedTexts *LyuitRenderer::resolvedTexts() const
+{
+    if (!cachesEnabled)
+        return nullptr;
+    const TranslationState &state = *TranslationState::instance();
+    if (state.scriptingEngine)
+        return nullptr;
+    const quint64 generation = lyuitStateGeneration();
+    if (resolved.generation != generation || resolved.languages != state.languages) {
+        resolved.entries.clear();
+        resolved.formatted.clear();
+        ++resolved.epoch;
+        resolved.generation = generation;
+        resolved.languages = state.languages;
+    }
+    return &resolved;
+}
+
+QString LyuitRenderer::replay(const Structure &structure, const LyuitTemplate &source, const QString &text,
+                              Lyuit::VisualFormat format, const LyuitSetupPrivate &setup) const
+{
+    const WrappedText wrappedText(text);
+    LyuitResolvedTexts *const resolvedTexts = this->resolvedTexts();
+    const quint64 generation = lyuitStateGeneration();
+    QList<ElementFrame> stack;
+    stack.reserve(8);
+    QString out;
+    // Patterns add to the text; room for that saves growing the buffer on the way.
+    out.reserve(text.size() + text.size() / 2 + 32);
+    for (const Structure::Token &token : structure.tokens) {
+        switch (token.kind) {
+        case Structure::Kind::Start:
+            if (stack.isEmpty()) {
+                stack.append(topFrame(token.name, setup));
+            } else {
+                AttributeList attributes;
+                attributes.reserve(token.attributes.size());
+                for (const auto &[name, pieces] : token.attributes) {
+                    QString value;
+                    for (const Structure::Piece &piece : pieces)
+                        value += piece.argument < 0 ? piece.text : attributeText(source.arguments.at(piece.argument));
+                    attributes.append({name, std::move(value)});
+                }
+                openElement(token.name, attributes, stack, out, wrappedText, setup, generation);
+            }
+            break;
+        case Structure::Kind::End:
+            if (stack.size() == 1)
+                return finishText(out, format);
+            closeElement(stack, out, format, setup, languages, resolvedTexts, generation);
+            break;
+        case Structure::Kind::Characters:
+            // A plain argument is already written the way the renderer writes text.
+            for (const Structure::Piece &piece : token.pieces)
+                out.append(piece.argument < 0 ? piece.text : source.arguments.at(piece.argument));
+            break;
+        }
+    }
+    return QString();
+}
+
+const LyuitPieces *LyuitRenderer::compiled(const Structure &structure, const LyuitSetupPrivate &setup,
+                                           Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved,
+                                           bool build) const
+{
+    Structure::Compiled *entry = nullptr;
+    for (Structure::Compiled &candidate : structure.compiled) {
+        if (candidate.setup == &setup && candidate.format == format) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry && entry->epoch == resolved.epoch)
+        return entry->usable ? &entry->pieces : nullptr;
+    if (!build)
+        return nullptr;
+    if (!entry) {
+        structure.compiled.append(Structure::Compiled{&setup, format, 0, false, {}});
+        entry = &structure.compiled.last();
+    }
+    entry->epoch = resolved.epoch;
+    entry->usable = false;
+    entry->pieces.clear();
+
+    // The element logic of openElement() and closeElement() over pieces, giving up
+    // wherever it would warn or the text of an argument would decide something.
+    struct Frame {
+        const LyuitTagDef *def = nullptr;
+        QHash<QString, QString> attributes;
+        qsizetype start = 0;
+    };
+    QList<Frame> stack;
+    LyuitPieces out;
+    // Literal text is joined to the piece before it only inside the same element.
+    const auto appendPiece = [&out, &stack](const QString &literal, qsizetype argument) {
+        if (argument < 0 && out.size() > stack.last().start && out.last().second < 0)
+            out.last().first += literal;
+        else if (argument >= 0 || !literal.isEmpty())
+            out.append({literal, argument});
+    };
+    for (const Structure::Token &token : structure.tokens) {
+        switch (token.kind) {
+        case Structure::Kind::Start: {
+            const auto def = setup.tagDefs.constFind(token.name);
+            if (stack.isEmpty()) {
+                stack.append(Frame{def == setup.tagDefs.constEnd() ? nullptr : &*def, {}, 0});
+                break;
+            }
+            if (def == setup.tagDefs.constEnd())
+                return nullptr;
+            // Every frame below the top is a formatted element: the enclosing one is last.
+            const LyuitTagDef *enclosing = stack.last().def;
+            const Lyuit::TagClass enclosingClass = enclosing ? enclosing->tagClass : Lyuit::PhraseClass;
+            if (def->tagClass != Lyuit::PhraseClass && enclosingClass != Lyuit::StructuringClass)
+                return nullptr;
+            Frame frame{&*def, {}, out.size()};
+            for (const auto &[name, pieces] : token.attributes) {
+                if (!def->acceptedAttributes.contains(name))
+                    return nullptr;
+                QString value;
+                for (const Structure::Piece &piece : pieces) {
+                    if (piece.argument >= 0)
+                        return nullptr;
+                    value += piece.text;
+                }
+                frame.attributes.insert(name, value);
+            }
+            stack.append(std::move(frame));
+            break;
+        }
+        case Structure::Kind::End: {
+            if (stack.size() == 1) {
+                entry->pieces = std::move(out);
+                entry->usable = true;
+                return &entry->pieces;
+            }
+            const Frame element = stack.takeLast();
+            const LyuitPieces content = out.mid(element.start);
+            out.resize(element.start);
+            LyuitPieces output;
+            if (!element.def->applyToPieces(element.attributes, content, format, resolved, output))
+                return nullptr;
+            // The newlines before the element, where what precedes it is not empty:
+            // counted only over literal text.
+            const qsizetype parentStart = stack.last().start;
+            if (out.size() > parentStart && element.def->newlinesBefore > 0) {
+                qsizetype present = 0;
+                for (qsizetype i = out.size() - 1; i >= parentStart; --i) {
+                    if (out.at(i).second >= 0)
+                        return nullptr;
+                    const qsizetype trailing = countTrailingNewlines(out.at(i).first);
+                    present += trailing;
+                    if (trailing < out.at(i).first.size())
+                        break;
+                }
+                for (const auto &[literal, argument] : std::as_const(output)) {
+                    if (argument >= 0)
+                        return nullptr;
+                    const qsizetype leading = countLeadingNewlines(literal);
+                    present += leading;
+                    if (leading < literal.size())
+                        break;
+                }
+                if (present < element.def->newlinesBefore)
+                    appendPiece(QString(element.def->newlinesBefore - present, QLatin1Char('\n')), -1);
+            }
+            for (const auto &[literal, argument] : std::as_const(output))
+                appendPiece(literal, argument);
+            break;
+        }
+        case Structure::Kind::Characters:
+            for (const Structure::Piece &piece : token.pieces)
+                appendPiece(piece.text, piece.argument);
+            break;
+        }
+    }
+    return nullptr;
+}
+
 QString LyuitRenderer::fallbackRender(const QString &text, Lyuit::VisualFormat format,
                                       const LyuitSetupPrivate &setup) const
 {
-    QString result = FallbackRenderer(text, format, setup, languages).run();
+    QString result = FallbackRenderer(text, format, setup, languages, resolvedTexts()).run();
     if (format == Lyuit::FormatRich)
         return QLatin1String("<html>") + result + QLatin1String("</html>");
     return result;
@@ -629,6 +1307,12 @@ QString LyuitRenderer::fallbackRender(const QString &text, Lyuit::VisualFormat f
 
 QString escapeMarkup(const QString &text)
 {
+    // Most arguments have nothing to escape and are handed back shared.
+    const auto special = [](QChar c) {
+        return c == u'&' || c == u'<' || c == u'>' || c == u'\'' || c == u'"';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {

@@ -1,5 +1,6 @@
 #include "lyuitsetup_p.h"
 
+#include "lyuitrenderer_p.h"
 #include "lyuitshareddata_p.h"
 #include "translationstate_p.h"
 
@@ -21,6 +22,7 @@ void LyuitSetup::setTagPattern(const QString &tag, const QStringList &attributeN
 {
     // Renderings read the tag definitions under this lock for their whole length.
     QMutexLocker locker(&TranslationState::instance()->lock);
+    invalidateLyuitState();
     auto def = d->tagDefs.find(tag);
     if (def == d->tagDefs.end()) {
         def = d->tagDefs.insert(tag, LyuitTagDef());
@@ -44,6 +46,7 @@ void LyuitSetup::setTagPattern(const QString &tag, const QStringList &attributeN
 void LyuitSetup::setTagClass(const QString &tag, Lyuit::TagClass tagClass)
 {
     QMutexLocker locker(&TranslationState::instance()->lock);
+    invalidateLyuitState();
     auto def = d->tagDefs.find(tag);
     if (def == d->tagDefs.end()) {
         def = d->tagDefs.insert(tag, LyuitTagDef());
@@ -64,6 +67,7 @@ LyuitSetup &LyuitSetupPrivate::forDomain(const QByteArray &domain)
     LyuitSharedData &shared = LyuitSharedData::instance();
     LyuitSetup *&setup = shared.setupsByDomain[domain];
     if (!setup) {
+        invalidateLyuitState();
         setup = LyuitSetupPrivate::create(domain);
         registerBuiltinMarkup(*setup);
 

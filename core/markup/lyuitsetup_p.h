@@ -16,6 +16,12 @@
 #include <QSet>
 #include <QStringList>
 
+struct LyuitResolvedTexts;
+
+// Text made of pieces: literal text, or (with an empty text) the index of an argument
+// that stands there.
+using LyuitPieces = QList<std::pair<QString, qsizetype>>;
+
 /*!
     \internal
     One tag of a domain's setup. The three maps are keyed by attribute key (see
@@ -34,9 +40,19 @@ public:
 
     // Renders one element: its already rendered content through the pattern for its
     // attribute combination and the format. Missing patterns are logged and leave the
-    // content as it is.
+    // content as it is. With \a resolved, patterns, key names and delimiters that
+    // resolve to plain text are taken from there instead of being converted.
     QString apply(const QStringList &languages, const QHash<QString, QString> &attributes, const QString &content,
-                  const QStringList &tagPath, Lyuit::VisualFormat format) const;
+                  const QStringList &tagPath, Lyuit::VisualFormat format,
+                  LyuitResolvedTexts *resolved = nullptr) const;
+
+    // What apply() with \a resolved gives for content made of pieces, as pieces, when
+    // that needs nothing but what \a resolved already holds: no warning, no conversion,
+    // no attribute value from an argument, a built-in formatting function only over
+    // content it has formatted before (or the file-name one, which leaves the text as it
+    // is off Windows). False otherwise; nothing is logged or converted either way.
+    bool applyToPieces(const QHash<QString, QString> &attributes, const LyuitPieces &content,
+                       Lyuit::VisualFormat format, const LyuitResolvedTexts &resolved, LyuitPieces &output) const;
 };
 
 class LYI18N_AUTOTEST_EXPORT LyuitSetupPrivate

@@ -203,10 +203,13 @@ ResolvedArguments resolveArguments(const Conversion &conversion)
 
 // The one call into the markup renderer: renders text, a translation of this message with
 // its arguments substituted, into the conversion's format.
-QString renderMarkup(const Conversion &conversion, const QString &text)
+// source, when given, is the translation before substitution with its arguments, so
+// that the renderer can keep the translation's structure.
+QString renderMarkup(const Conversion &conversion, const QString &text, const LyuitTemplate *source = nullptr)
 {
     return conversion.state.formatMarkup(conversion.domain, *conversion.language,
-                                         QString::fromUtf8(conversion.message.context), text, conversion.format);
+                                         QString::fromUtf8(conversion.message.context), text, conversion.format,
+                                         source);
 }
 
 // Runs the scripted part of the translation, whose result replaces the text unless it
@@ -258,11 +261,17 @@ QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray
 
     FencedTranslation translation = splitAtFence(conversion, std::move(raw.text), fence);
     const ResolvedArguments arguments = resolveArguments(conversion);
-    QString text = findChar(translation.ordinary, state.placeholderChar) < 0
-        ? std::move(translation.ordinary)
-        : substitutePlaceholders(translation.ordinary, arguments.texts, state.placeholderChar);
-    if (conversion.rendersMarkup)
-        text = renderMarkup(conversion, text);
+    const bool hasPlaceholder = findChar(translation.ordinary, state.placeholderChar) >= 0;
+    QString text;
+    if (conversion.rendersMarkup) {
+        text = hasPlaceholder ? substitutePlaceholders(translation.ordinary, arguments.texts, state.placeholderChar)
+                              : translation.ordinary;
+        const LyuitTemplate source{translation.ordinary, arguments.texts, state.placeholderChar};
+        text = renderMarkup(conversion, text, &source);
+    } else {
+        text = hasPlaceholder ? substitutePlaceholders(translation.ordinary, arguments.texts, state.placeholderChar)
+                              : std::move(translation.ordinary);
+    }
     runScripting(conversion, translation.scripted, arguments, text);
     return text;
 }
@@ -286,4 +295,21 @@ QString LyLocalizedString::toString(const QStringList &languages) const
 QString LyLocalizedString::toString(Lyuit::VisualFormat format) const
 {
     return convertMessage(*d, d->domain, d->languages, format, false);
+}
+
+bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList &languages, QString &text)
+{
+    TranslationState &state = *TranslationState::instance();
+    const LyLocalizedStringPrivate &d = LyLocalizedStringPrivate::data(message);
+    const QByteArray &domain = d.domain.isEmpty() ? state.applicationDomain : d.domain;
+    // Everything that would make a conversion warn, run a script or fill in an argument.
+    if (state.scriptingEngine || d.text.isEmpty() || domain.isEmpty() || !d.plural.isNull() || d.markupAware
+        || !d.arguments.isEmpty() || (!d.context.isNull() && d.context.isEmpty()))
+        return false;
+    const RawTranslation raw = translateRaw(state, domain, languages.isEmpty() ? state.languages : languages,
+                                            d.context, d.text, d.plural, d.pluralNumber);
+    if (findFence(raw.text, state.scriptFence) >= 0)
+        return false;
+    text = raw.text;
+    return true;
 }

@@ -120,10 +120,11 @@ LyCatalog &TranslationState::getCatalogLocked(const QByteArray &domain, const QS
 }
 
 QString TranslationState::formatMarkup(const QByteArray &domain, const QString &language, const QString &context,
-                                       const QString &text, Lyuit::VisualFormat format)
+                                       const QString &text, Lyuit::VisualFormat format,
+                                       const LyuitTemplate *source)
 {
     LyuitRenderer *&renderer = markupFormatters[language];
     if (!renderer)
         renderer = new LyuitRenderer(language);
-    return renderer->render(domain, context, text, format);
+    return renderer->render(domain, context, text, format, source);
 }

@@ -19,6 +19,7 @@
 
 class LyCatalog;
 class LyuitRenderer;
+struct LyuitTemplate;
 class ScriptingEngine;
 
 /*!
@@ -45,7 +46,7 @@ public:
     // taking the recursive lock once more per language tried.
     LyCatalog &getCatalogLocked(const QByteArray &domain, const QString &language);
     QString formatMarkup(const QByteArray &domain, const QString &language, const QString &context,
-                         const QString &text, Lyuit::VisualFormat format);
+                         const QString &text, Lyuit::VisualFormat format, const LyuitTemplate *source = nullptr);
 
     QHash<QByteArray, QHash<QString, LyCatalog *>> catalogs;
     QStringList languages;
