@@ -1,6 +1,7 @@
 #include "lyuitrenderer_p.h"
 
 #include "lyi18n_global_p.h"
+#include "lylocalizedstring_p.h"
 #include "lysubstitution_p.h"
 #include "lyuitmarkers_p.h"
 #include "lyuitsetup_p.h"
