@@ -53,7 +53,7 @@ const LyLocalizedString &threeTags()
 
 void BM_ThreeTagsPlain(benchmark::State &state)
 {
-    warmUp(state, threeTags(), QStringLiteral("Copy ‘/tmp/a.txt’ to ‘/home/b’ with Ctrl+c."), Lyuit::FormatPlain);
+    warmUp(state, threeTags(), QStringLiteral("Copy „/tmp/a.txt“ to „/home/b“ with Strg+c."), Lyuit::FormatPlain);
     for (auto _ : state)
         benchmark::DoNotOptimize(threeTags().toString(Lyuit::FormatPlain));
 }
@@ -62,7 +62,7 @@ BENCHMARK(BM_ThreeTagsPlain);
 void BM_ThreeTagsRich(benchmark::State &state)
 {
     warmUp(state, threeTags(),
-           QStringLiteral("<html><p>Copy ‘<tt>/tmp/a.txt</tt>’ to ‘<tt>/home/b</tt>’ with <b>Ctrl+c</b>.</p></html>"),
+           QStringLiteral("<html><p>Copy „<tt>/tmp/a.txt</tt>“ to „<tt>/home/b</tt>“ with <b>Strg+c</b>.</p></html>"),
            Lyuit::FormatRich);
     for (auto _ : state)
         benchmark::DoNotOptimize(threeTags().toString(Lyuit::FormatRich));
@@ -102,7 +102,7 @@ void BM_Fallback(benchmark::State &state)
 {
     const LyLocalizedString message =
         lyxi18nd(domain, "<para>Copy <filename>a.txt</filename> with <shortcut>ctrl+c</shortcut> <emphasis>now</para>");
-    warmUp(state, message, QStringLiteral("Copy ‘a.txt’ with Ctrl+c <emphasis>now"), Lyuit::FormatPlain);
+    warmUp(state, message, QStringLiteral("Copy „a.txt“ with Strg+c <emphasis>now"), Lyuit::FormatPlain);
     for (auto _ : state)
         benchmark::DoNotOptimize(message.toString(Lyuit::FormatPlain));
 }
@@ -117,7 +117,7 @@ void BM_ThreeTagsRichNothingKept(benchmark::State &state)
 {
     setLyuitCachesEnabled(false);
     warmUp(state, threeTags(),
-           QStringLiteral("<html><p>Copy ‘<tt>/tmp/a.txt</tt>’ to ‘<tt>/home/b</tt>’ with <b>Ctrl+c</b>.</p></html>"),
+           QStringLiteral("<html><p>Copy „<tt>/tmp/a.txt</tt>“ to „<tt>/home/b</tt>“ with <b>Strg+c</b>.</p></html>"),
            Lyuit::FormatRich);
     for (auto _ : state)
         benchmark::DoNotOptimize(threeTags().toString(Lyuit::FormatRich));
