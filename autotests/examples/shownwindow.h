@@ -150,14 +150,17 @@ struct ShownWindow
 };
 
 // Runs an example on the display with --screenshot <dir>/<name>.png and the arguments,
-// and reads what it reports. Empty error text on success.
+// with the variables of extra added to its environment, and reads what it reports.
+// Empty error text on success.
 inline QString runShown(const XvfbDisplay &display, const QString &program, QStringList arguments, const QString &picture,
-                        ShownWindow *report)
+                        ShownWindow *report, const QProcessEnvironment &extra = QProcessEnvironment())
 {
     QDir().mkpath(QFileInfo(picture).absolutePath());
     QFile::remove(picture);
     QProcess app;
-    app.setProcessEnvironment(display.environment());
+    QProcessEnvironment env = display.environment();
+    env.insert(extra);
+    app.setProcessEnvironment(env);
     app.start(program, arguments << QStringLiteral("--screenshot") << picture);
     if (!app.waitForFinished(90000)) {
         app.kill();

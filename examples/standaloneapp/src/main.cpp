@@ -1,7 +1,9 @@
 // A notes application translated from its own catalogs, installed beside it. With
 // --selftest it prints its texts (the window's and the QML part's) and exits, so that it
-// can be checked without a screen (QT_QPA_PLATFORM=offscreen); the language is the
-// user's, from LANGUAGE or the locale.
+// can be checked without a screen (QT_QPA_PLATFORM=offscreen); with --screenshot FILE it
+// shows the window, waits until it has settled, saves a picture of it as the display
+// shows it, prints its texts and geometry and exits. The language is the user's, from
+// LANGUAGE or the locale.
 
 #include "notewindow.h"
 
@@ -11,9 +13,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdio>
@@ -25,6 +33,95 @@ namespace
 void print(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
+}
+
+// Restarts a timer whenever a widget paints: the window has settled once it stays
+// quiet for a while after it was first shown.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QTimer *quiet)
+        : m_quiet(quiet)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest)
+            m_quiet->start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer *m_quiet;
+};
+
+// One line per named item, fields separated by tabs: "<name> <text>" (the window: its
+// title), "@geometry <name> <x> <y> <width> <height>" in window pixels, and
+// "@window <width> <height>".
+void printReport(const QWidget &window)
+{
+    print(window.objectName() + QLatin1Char('\t') + window.windowTitle());
+    const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (widget->objectName().isEmpty() || !widget->isVisible())
+            continue;
+        const QVariant text = widget->property("text");
+        if (text.isValid())
+            print(widget->objectName() + QLatin1Char('\t') + text.toString());
+        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        print(QStringLiteral("@geometry\t%1\t%2\t%3\t%4\t%5")
+                  .arg(widget->objectName())
+                  .arg(box.x())
+                  .arg(box.y())
+                  .arg(box.width())
+                  .arg(box.height()));
+    }
+    print(QStringLiteral("@window\t%1\t%2").arg(window.width()).arg(window.height()));
+}
+
+int takeScreenshot(QWidget &window, const QString &file)
+{
+    // Long enough for a queued relayout and repaint to show.
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    quiet.setInterval(300);
+    PaintWatch watch(&quiet);
+    qApp->installEventFilter(&watch);
+    // A loop of its own: QCoreApplication::quit() would close the window.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    QObject::connect(&quiet, &QTimer::timeout, [&] {
+        // Painted into the backing store is not yet shown: wait for the display too.
+        if (window.windowHandle() && window.windowHandle()->isExposed())
+            loop.quit();
+        else
+            quiet.start();
+    });
+    deadline.start(20000);
+    window.show();
+    quiet.start();
+    loop.exec();
+    qApp->removeEventFilter(&watch);
+    if (timedOut) {
+        std::fprintf(stderr, "the window did not show\n");
+        return 1;
+    }
+    // The window as the display server holds it, not as the widgets would render it.
+    const QImage picture = window.screen()->grabWindow(window.winId()).toImage();
+    if (picture.isNull() || !picture.save(file)) {
+        std::fprintf(stderr, "cannot save %s\n", file.toLocal8Bit().constData());
+        return 1;
+    }
+    printReport(window);
+    return 0;
 }
 }
 
@@ -67,6 +164,15 @@ int main(int argc, char **argv)
         for (const QString &text : page->property("texts").toStringList())
             print(text);
         return 0;
+    }
+    window.addPageTexts(page->property("texts").toStringList());
+    const qsizetype screenshot = app.arguments().indexOf(QLatin1String("--screenshot"));
+    if (screenshot > 0) {
+        if (screenshot + 1 >= app.arguments().size()) {
+            std::fprintf(stderr, "--screenshot needs a file name\n");
+            return 2;
+        }
+        return takeScreenshot(window, app.arguments().at(screenshot + 1));
     }
     window.show();
     return app.exec();

@@ -14,7 +14,16 @@ NoteWindow::NoteWindow(int notes, QWidget *parent)
     , m_save(new QPushButton(this))
     , m_quit(new QPushButton(this))
     , m_search(new QPushButton(this))
+    , m_layout(new QVBoxLayout(this))
 {
+    setObjectName(QStringLiteral("window"));
+    m_count->setObjectName(QStringLiteral("count"));
+    m_author->setObjectName(QStringLiteral("author"));
+    m_status->setObjectName(QStringLiteral("status"));
+    m_save->setObjectName(QStringLiteral("save"));
+    m_quit->setObjectName(QStringLiteral("quit"));
+    m_search->setObjectName(QStringLiteral("search"));
+
     //: The window title
     setWindowTitle(tr("Notes"));
     m_count->setText(lyi18np("%1 note", "%1 notes").subs(notes).toString());
@@ -28,15 +37,23 @@ NoteWindow::NoteWindow(int notes, QWidget *parent)
     m_quit->setText(lyi18nc("@action:button", "&Quit").toString());
     m_search->setText(tr("Search", "verb"));
 
-    auto *layout = new QVBoxLayout(this);
     for (QWidget *w : {static_cast<QWidget *>(m_count), static_cast<QWidget *>(m_author),
                        static_cast<QWidget *>(m_status), static_cast<QWidget *>(m_save),
                        static_cast<QWidget *>(m_quit), static_cast<QWidget *>(m_search)})
-        layout->addWidget(w);
+        m_layout->addWidget(w);
 }
 
 QStringList NoteWindow::texts() const
 {
     return {windowTitle(), m_count->text(), m_author->text(), m_status->text(),
             m_save->text(), m_save->toolTip(), m_quit->text(), m_search->text()};
+}
+
+void NoteWindow::addPageTexts(const QStringList &texts)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto *label = new QLabel(texts[i], this);
+        label->setObjectName(QStringLiteral("page%1").arg(i));
+        m_layout->addWidget(label);
+    }
 }

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The main window: its labels come from the creation functions, its title and the
 // search button from Qt's tr(), answered by the LyLocalizedTranslator that main()
@@ -18,6 +19,9 @@ public:
     // Every text of the window, one a line, for --selftest.
     QStringList texts() const;
 
+    // Shows the texts of the QML part, one label each, below the window's own.
+    void addPageTexts(const QStringList &texts);
+
 private:
     QLabel *m_count;
     QLabel *m_author;
@@ -25,6 +29,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_quit;
     QPushButton *m_search;
+    QVBoxLayout *m_layout;
 };
 
 #endif
