@@ -324,6 +324,16 @@ const uchar *recordEnd(const uchar *p, const uchar *end)
 */
 static_assert(blockShift == 6, "a mask covers one block of runs");
 
+// The number of set bits, inline: without a processor target that has the instruction,
+// the compiler's own population count is a call into its support library.
+inline quint32 bitCount(quint64 v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555);
+    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return quint32((v * 0x0101010101010101) >> 56);
+}
+
 struct LocationIndex {
     quint64 mask[blockCount] = {};       // per block, its cells with a record
     quint32 firstRecord[blockCount] = {}; // the number of the first of them
@@ -365,7 +375,7 @@ struct LocationIndex {
         *gridEntry = runBlocks().entry[cell >> blockShift];
         if (!((m >> (cell & 63)) & 1))
             return nullptr;
-        const quint32 i = firstRecord[cell >> blockShift] + quint32(qPopulationCount(m & ((quint64(1) << (cell & 63)) - 1)));
+        const quint32 i = firstRecord[cell >> blockShift] + bitCount(m & ((quint64(1) << (cell & 63)) - 1));
         return LyZoneData::preciseRecords + offset[i];
     }
 
