@@ -1,4 +1,5 @@
 #include "lylocation.h"
+#include "lyzonedata_p.h"
 #include "lyzonelookup_p.h"
 
 // The location at a coordinate, from the compiled-in spatial tables: one look-up
@@ -31,11 +32,19 @@ LyLocation::LyLocation(const char *zone, LyCountry country, LyCountrySubdivision
 LyLocation LyLocation::fromCoordinate(double latitude, double longitude)
 {
     const quint64 value = LyZoneLookup::locate(latitude, longitude);
-    const quint16 countryKey = quint16(value >> 32);
+    // Filled in place from a copy of the empty location rather than through the
+    // constructors: those are exported functions of the library, each reached through
+    // an indirect call, and together they cost about as much as a look-up in a cell
+    // without a record.
+    static const LyLocation empty;
+    LyLocation location = empty;
+    const quint16 zone = quint16(value);
+    if (zone < LyZoneData::zoneNamesSize)
+        location.m_zone = LyZoneData::zoneNames + zone;
+    location.m_country.m_key = quint16(value >> 32);
     const quint32 subdivisionKey = quint32(value >> 16);
-    const char *zone = LyZoneLookup::zoneName(quint16(value));
-    return LyLocation(zone, LyCountry(countryKey),
-                      (subdivisionKey & 0xFFFF) ? LyCountrySubdivision(subdivisionKey) : LyCountrySubdivision());
+    location.m_subdivision.m_key = (subdivisionKey & 0xFFFF) ? subdivisionKey : 0;
+    return location;
 }
 
 const char *LyLocation::timeZoneId() const

@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <QtEndian>
 
+#include <vector>
+
 // Time zones and the coordinate lookup, answered from the constant tables compiled into
 // the library, together with the members of LyCountry, LyCountrySubdivision and
 // LyTimeZone that read those tables. The tables use the ISO code cache's key encodings
@@ -309,28 +311,33 @@ const uchar *recordEnd(const uchar *p, const uchar *end)
 
 /*
     The index LyLocation reads, built on first use from the cell index and the records:
-    per block of 64 cells (the grid's blocks of runs are the same 8 x 8 cells) the grid's
-    entry, or, for a block that holds cells with a record, a mark that sends the look-up
-    to the block's word: a 64-bit mask of those cells, the number of the first of their
-    records, and the grid's entry again. A record's offset is then one load away. The
-    block entries are as small as the grid's own, so that look-ups in cells without a
-    record touch no more memory than the grid's; the words (1 MB) and offsets are read
-    only in blocks that hold records.
+    per block of 64 cells (the grid's blocks of runs are the same 8 x 8 cells) a 64-bit
+    mask of its cells with a record and the number of the first of those records, and
+    the offset of every record. A look-up reads the mask and the grid's own entry of the
+    block at once, two loads that do not wait for each other: in a cell without a
+    record (nearly all land away from borders, although nearly every block holds some
+    cell with a record) the processor predicts that there is none and goes on with the
+    grid's search while the mask arrives; in a cell with a record the record's offset
+    is read next. The masks are kept apart from the numbers, which only look-ups in
+    cells with a record read, so that the table every look-up touches is as small as
+    it can be (512 KiB).
 */
-constexpr quint32 preciseBlock = 0xFFFFFFFF; // never a grid entry: whole and before the first run carry no index
+static_assert(blockShift == 6, "a mask covers one block of runs");
 
-struct PreciseWord {
-    quint64 bits;
-    quint32 firstRecord;
-    quint32 gridEntry;
-};
-static_assert(blockShift == 6, "a word covers one block of runs");
+// The number of set bits, inline: without a processor target that has the instruction,
+// the compiler's own population count is a call into its support library.
+inline quint32 bitCount(quint64 v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555);
+    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return quint32((v * 0x0101010101010101) >> 56);
+}
 
 struct LocationIndex {
-    quint32 blockEntry[blockCount];
-    PreciseWord word[blockCount] = {};
-    QList<quint32> offset; // of each record, and the end of the last one
-    quint32 cells = 0;
+    quint64 mask[blockCount] = {};       // per block, its cells with a record
+    quint32 firstRecord[blockCount] = {}; // the number of the first of them
+    std::vector<quint32> offset;          // of each record
 
     LocationIndex()
     {
@@ -340,11 +347,12 @@ struct LocationIndex {
         const uchar *recordsEnd = records + LyZoneData::preciseRecordsSize;
         const uchar *record = records;
         qint64 code = -1;
-        offset.reserve(qsizetype(LyZoneData::preciseCellCount) + 1);
+        runBlocks(); // built first, so that a look-up finds it ready
+        offset.reserve(LyZoneData::preciseCellCount);
         // An index that does not decode or runs past the 22-bit cell codes, or a record
         // that runs past the table, is taken no further than the last cell that fits;
         // later cells answer from the grid.
-        while (p < end && cells < LyZoneData::preciseCellCount) {
+        while (p < end && offset.size() < LyZoneData::preciseCellCount) {
             quint32 step;
             if (!readVarint(&p, end, &step) || step == 0)
                 break;
@@ -352,36 +360,22 @@ struct LocationIndex {
             const uchar *next = recordEnd(record, recordsEnd);
             if (code > qint64(cellCodeMask) || !next)
                 break;
-            offset.append(quint32(record - records));
+            if (!mask[code >> blockShift])
+                firstRecord[code >> blockShift] = quint32(offset.size());
+            mask[code >> blockShift] |= quint64(1) << (code & 63);
+            offset.push_back(quint32(record - records));
             record = next;
-            word[code >> blockShift].bits |= quint64(1) << (code & 63);
-            ++cells;
-        }
-        offset.append(quint32(record - records));
-        quint32 total = 0;
-        const RunBlocks &blocks = runBlocks();
-        for (quint32 w = 0; w < blockCount; ++w) {
-            word[w].firstRecord = total;
-            word[w].gridEntry = blocks.entry[w];
-            blockEntry[w] = word[w].bits ? preciseBlock : blocks.entry[w];
-            total += quint32(qPopulationCount(word[w].bits));
         }
     }
 
-    // The record of the cell, or null; *gridEntry is set for a cell without one.
+    // The record of the cell, or null; *gridEntry is set to the grid's entry of its block.
     const uchar *recordOf(quint32 cell, quint32 *gridEntry) const
     {
-        const quint32 entry = blockEntry[cell >> blockShift];
-        if (entry != preciseBlock) {
-            *gridEntry = entry;
+        const quint64 m = mask[cell >> blockShift];
+        *gridEntry = runBlocks().entry[cell >> blockShift];
+        if (!((m >> (cell & 63)) & 1))
             return nullptr;
-        }
-        const PreciseWord &w = word[cell >> blockShift];
-        if (!((w.bits >> (cell & 63)) & 1)) {
-            *gridEntry = w.gridEntry;
-            return nullptr;
-        }
-        const quint32 i = w.firstRecord + quint32(qPopulationCount(w.bits & ((quint64(1) << (cell & 63)) - 1)));
+        const quint32 i = firstRecord[cell >> blockShift] + bitCount(m & ((quint64(1) << (cell & 63)) - 1));
         return LyZoneData::preciseRecords + offset[i];
     }
 
@@ -408,27 +402,30 @@ const LocationIndex &locationIndex()
 
 // Even-odd rule over the polygon's closed vertex list: a horizontal ray from the point
 // to the east crosses its edges an odd number of times when the point is inside. Runs
-// whose y range the ray misses are skipped whole.
-bool polygonHolds(const uchar *ranges, quint32 runs, const uchar *vertex, quint32 count, qint64 qx, qint64 qy)
+// whose y range the ray misses are skipped whole. Vertices are in 0..255 and the point
+// in 0..65535 (vertices times 257): the factor 257 common to both sides of the
+// crossing comparison is taken out, so that it fits 32 bits, and the edges are
+// counted without a branch, as whether the ray crosses an edge is a coin toss.
+bool polygonHolds(const uchar *ranges, quint32 runs, const uchar *vertex, quint32 count, qint64 pointX, qint64 pointY)
 {
-    bool inside = false;
+    const qint32 qx = qint32(pointX);
+    const qint32 qy = qint32(pointY);
+    quint32 inside = 0;
     for (quint32 r = 0; r < runs; ++r) {
         if (qy < ranges[2 * r] * vertexScale || qy >= ranges[2 * r + 1] * vertexScale)
             continue; // every edge of the run lies wholly above or below the ray
         const quint32 first = r * edgesPerRun;
         const quint32 last = qMin(first + edgesPerRun, count - 1);
-        qint64 px = qint64(vertex[2 * first]) * vertexScale;
-        qint64 py = qint64(vertex[2 * first + 1]) * vertexScale;
+        qint32 px = vertex[2 * first];
+        qint32 py = vertex[2 * first + 1];
         for (quint32 k = first + 1; k <= last; ++k) {
-            const qint64 x = qint64(vertex[2 * k]) * vertexScale;
-            const qint64 y = qint64(vertex[2 * k + 1]) * vertexScale;
-            if ((py > qy) != (y > qy)) {
-                // Whether the edge passes east of the point, without a division.
-                const qint64 lhs = (qx - px) * (y - py);
-                const qint64 rhs = (x - px) * (qy - py);
-                if ((lhs < rhs) == (y > py))
-                    inside = !inside;
-            }
+            const qint32 x = vertex[2 * k];
+            const qint32 y = vertex[2 * k + 1];
+            const bool crosses = (py * vertexScale > qy) != (y * vertexScale > qy);
+            // Whether the edge passes east of the point, without a division.
+            const qint32 lhs = (qx - px * vertexScale) * (y - py);
+            const qint32 rhs = (x - px) * (qy - py * vertexScale);
+            inside ^= quint32(crosses & ((lhs < rhs) == (y > py)));
             px = x;
             py = y;
         }
