@@ -4,19 +4,9 @@
 # check, change a source text, update (fuzzy entries with the previous text), install
 # the application into a prefix of its own and run it with only the language and the
 # platform in its environment.
-foreach(var BUILD_DIR WORK APP_SOURCE FIXTURES GENERATOR)
-    if(NOT DEFINED ${var})
-        message(FATAL_ERROR "${var} not set")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+require_variables(BUILD_DIR WORK APP_SOURCE FIXTURES GENERATOR)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}${err}" PARENT_SCOPE)
-endfunction()
 function(expect text pattern what)
     if(NOT text MATCHES "${pattern}")
         message(FATAL_ERROR "${what}: no match for \"${pattern}\" in:\n${text}")
@@ -40,11 +30,6 @@ file(COPY "${APP_SOURCE}/" DESTINATION "${src}")
 file(GLOB shipped "${src}/po/*")
 file(REMOVE ${shipped})
 
-# A cross build hands its toolchain to the application and runs it through its emulator.
-set(toolchain)
-if(TOOLCHAIN_FILE)
-    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
-endif()
 run(${CMAKE_COMMAND} -S "${src}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${lib_prefix}" ${toolchain})
 run(${CMAKE_COMMAND} --build "${build}" --target standaloneapp_pot)
 file(READ "${src}/po/standaloneapp.pot" pot)
