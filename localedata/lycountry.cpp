@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -281,16 +282,18 @@ QList<const char *> LyCountry::timeZoneIds() const
         return result;
     }
 
-    // Otherwise the union of its subdivisions' zones, first appearance first. Each name
-    // occurs once in the name table, so comparing pointers compares names.
-    const quint32 count = LyZoneLookup::subdivisionZoneCount();
-    const quint32 countryKey = m_key;
-    for (quint32 i = LyZoneLookup::subdivisionZoneLowerBound(countryKey << 16);
-         i < count && (LyZoneLookup::subdivisionZoneKey(i) >> 16) == countryKey; ++i) {
-        const char *zone = LyZoneLookup::subdivisionZoneName(i);
-        if (zone && !result.contains(zone))
-            result.append(zone);
+    // Otherwise the union of its subdivisions' zones, first appearance first, kept in
+    // place. Each name occurs once in the name table, so comparing pointers compares
+    // names.
+    result = LyZoneLookup::subdivisionZones(quint32(m_key) << 16, 0xFFFF0000);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const char *zone = result.at(i);
+        const auto keptEnd = result.cbegin() + kept;
+        if (std::find(result.cbegin(), keptEnd, zone) == keptEnd)
+            result[kept++] = zone;
     }
+    result.resize(kept);
     return result;
 }
 

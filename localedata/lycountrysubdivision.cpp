@@ -127,26 +127,15 @@ QList<LyCountrySubdivision> LyCountrySubdivision::subdivisions() const
 
 QList<const char *> LyCountrySubdivision::timeZoneIds() const
 {
-    QList<const char *> result;
     if (!m_key)
+        return {};
+
+    // Its own entries, in the generator's order, most area first.
+    QList<const char *> result = LyZoneLookup::subdivisionZones(m_key, 0xFFFFFFFF);
+    if (!result.isEmpty())
         return result;
 
-    const quint32 count = LyZoneLookup::subdivisionZoneCount();
-    const quint32 first = LyZoneLookup::subdivisionZoneLowerBound(m_key);
-    quint32 end = first;
-    while (end < count && LyZoneLookup::subdivisionZoneKey(end) == m_key)
-        ++end;
-    if (end > first) {
-        // In the generator's order, most area first.
-        result.reserve(qsizetype(end - first));
-        for (quint32 i = first; i < end; ++i) {
-            if (const char *zone = LyZoneLookup::subdivisionZoneName(i))
-                result.append(zone);
-        }
-        return result;
-    }
-
-    // No records of its own: a subdivision of a single-zone country has that zone; one of
+    // No entries of its own: a subdivision of a single-zone country has that zone; one of
     // a country with several zones has none that can be told.
     if (const char *zone = LyZoneLookup::singleZoneOf(quint16(m_key >> 16)))
         result.append(zone);

@@ -25,6 +25,11 @@
 */
 namespace LyRecordReader
 {
+// Records are at most this long: a null record reads its fields from as many zeros,
+// so that reading a field costs no test of its own.
+constexpr int maxRecordSize = 16;
+alignas(8) inline constexpr uchar nullRecordBytes[maxRecordSize] = {};
+
 inline quint16 readU16(const uchar *p)
 {
     return quint16(quint16(p[0]) | quint16(p[1]) << 8);
@@ -43,31 +48,36 @@ public:
     constexpr Record() = default;
     constexpr explicit Record(const uchar *data)
         : m_data(data)
+        , m_null(false)
     {
     }
 
-    bool isNull() const { return !m_data; }
-    const uchar *data() const { return m_data; }
+    bool isNull() const { return m_null; }
+    // The record's first byte; null for a null record.
+    const uchar *data() const { return m_null ? nullptr : m_data; }
 
     // The field at `offset` bytes from the record's start.
-    quint8 u8(int offset) const { return m_data ? m_data[offset] : 0; }
-    quint16 u16(int offset) const { return m_data ? readU16(m_data + offset) : 0; }
-    quint32 u32(int offset) const { return m_data ? readU32(m_data + offset) : 0; }
+    quint8 u8(int offset) const { return m_data[offset]; }
+    quint16 u16(int offset) const { return readU16(m_data + offset); }
+    quint32 u32(int offset) const { return readU32(m_data + offset); }
 
 private:
-    const uchar *m_data = nullptr;
+    const uchar *m_data = nullRecordBytes;
+    bool m_null = true;
 };
 
 class Table
 {
 public:
     constexpr Table() = default;
-    // `count` records of `recordSize` bytes from `data`; a null `data` is an empty table.
+    // `count` records of `recordSize` bytes (at most maxRecordSize) from `data`; a null
+    // `data` is an empty table.
     constexpr Table(const uchar *data, quint32 count, int recordSize)
         : m_data(data)
         , m_count(data ? count : 0)
         , m_recordSize(recordSize)
     {
+        Q_ASSERT(recordSize > 0 && recordSize <= maxRecordSize);
     }
 
     quint32 size() const { return m_count; }

@@ -541,23 +541,18 @@ const char *LyZoneLookup::singleZoneOf(quint16 countryKey)
     return record.isNull() ? nullptr : zoneNameAt(record.u16(2));
 }
 
-quint32 LyZoneLookup::subdivisionZoneCount()
+QList<const char *> LyZoneLookup::subdivisionZones(quint32 key, quint32 keyMask)
 {
-    return LyZoneData::subdivisionZoneCount;
-}
-
-quint32 LyZoneLookup::subdivisionZoneLowerBound(quint32 subdivisionKey)
-{
-    return subdivisionZoneTable().lowerBound(subdivisionKey, &subdivisionKeyAt);
-}
-
-quint32 LyZoneLookup::subdivisionZoneKey(quint32 index)
-{
-    return subdivisionKeyAt(subdivisionZoneTable().at(index));
-}
-
-const char *LyZoneLookup::subdivisionZoneName(quint32 index)
-{
-    const Record record = subdivisionZoneTable().at(index);
-    return record.isNull() ? nullptr : zoneNameAt(record.u16(4));
+    QList<const char *> result;
+    const Table table = subdivisionZoneTable();
+    const quint32 first = table.lowerBound(key & keyMask, &subdivisionKeyAt);
+    quint32 end = first;
+    while (end < table.size() && (subdivisionKeyAt(table.at(end)) & keyMask) == key)
+        ++end;
+    result.reserve(qsizetype(end - first));
+    for (quint32 i = first; i < end; ++i) {
+        if (const char *zone = zoneNameAt(table.at(i).u16(4)))
+            result.append(zone);
+    }
+    return result;
 }

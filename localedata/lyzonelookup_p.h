@@ -11,6 +11,7 @@
 
 #include "lylocaledata_global_p.h"
 
+#include <QList>
 #include <QtGlobal>
 
 /*
@@ -72,16 +73,12 @@ inline quint16 countryKeyOf(quint64 value)
 // other country.
 const char *singleZoneOf(quint16 countryKey);
 
-// The subdivision zone table: each subdivision's zones, one entry per zone, ordered by
-// subdivision key and, within one subdivision, by area, most first. A country with a
-// single zone has no entries.
-quint32 subdivisionZoneCount();
-// The first entry whose subdivision key is not below `subdivisionKey` (the count when
-// there is none).
-quint32 subdivisionZoneLowerBound(quint32 subdivisionKey);
-// The entry's subdivision key and zone name; 0 and null at or past the count.
-quint32 subdivisionZoneKey(quint32 index);
-const char *subdivisionZoneName(quint32 index);
+// The zones the subdivision zone table lists for the subdivisions whose key, masked by
+// `keyMask` (high bits: 0xFFFF0000 for a whole country, 0xFFFFFFFF for one
+// subdivision), is `key`, in the table's order: by subdivision key and, within one
+// subdivision, by area, most first; a zone serving several subdivisions is listed for
+// each. A country with a single zone has no entries.
+QList<const char *> subdivisionZones(quint32 key, quint32 keyMask);
 }
 
 #endif
