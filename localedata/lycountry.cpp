@@ -3,7 +3,8 @@
 #include "lycountry_p.h"
 #include "lycountrysubdivision.h"
 #include "lyisocodecache_p.h"
-#include "lylocaledata_debug_p.h"
+#include "lylocaledata_global_p.h"
+#include "lyzonelookup_p.h"
 
 #include <LyCatalog>
 #include <LyLocalizedString>
@@ -11,6 +12,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -29,21 +31,19 @@ void registerMetaTypes()
 }
 Q_CONSTRUCTOR_FUNCTION(registerMetaTypes)
 
-quint16 alpha2KeyAt(const uchar *record)
+using LyRecordReader::Record;
+
+// The key both country tables are ordered by, in the record's first field: the alpha-2
+// key of an alpha-2 record, the alpha-3 key of an alpha-3 record.
+quint16 keyInFirstField(Record record)
 {
-    return Iso3166Cache::readU16(record);
+    return record.u16(0);
 }
 
-// The alpha-2 record of `key`, or null.
-const uchar *findAlpha2Record(const Iso3166Cache &cache, quint16 key)
+// The alpha-2 record of `key`, or a null record.
+Record findAlpha2Record(const Iso3166Cache &cache, quint16 key)
 {
-    const uchar *table = cache.alpha2Table();
-    const quint32 count = cache.countryCount();
-    const quint32 index = Iso3166Cache::lowerBound(table, count, Iso3166Cache::alpha2RecordSize, key, &alpha2KeyAt);
-    if (index >= count)
-        return nullptr;
-    const uchar *record = table + qsizetype(index) * Iso3166Cache::alpha2RecordSize;
-    return alpha2KeyAt(record) == key ? record : nullptr;
+    return cache.alpha2Table().find(key, &keyInFirstField);
 }
 
 quint16 lookUpAlpha2(quint16 key)
@@ -52,7 +52,7 @@ quint16 lookUpAlpha2(quint16 key)
         return 0;
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureCountryCacheLoaded();
-    return findAlpha2Record(cache, key) ? key : 0;
+    return findAlpha2Record(cache, key).isNull() ? 0 : key;
 }
 
 quint16 lookUpAlpha3(quint16 key)
@@ -61,13 +61,8 @@ quint16 lookUpAlpha3(quint16 key)
         return 0;
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureCountryCacheLoaded();
-    const uchar *table = cache.alpha3Table();
-    const quint32 count = cache.countryCount();
-    const quint32 index = Iso3166Cache::lowerBound(table, count, Iso3166Cache::alpha3RecordSize, key, &alpha2KeyAt);
-    if (index >= count)
-        return 0;
-    const uchar *record = table + qsizetype(index) * Iso3166Cache::alpha3RecordSize;
-    return Iso3166Cache::readU16(record) == key ? Iso3166Cache::readU16(record + 2) : 0;
+    // A null record (no such code) reads 0, the invalid country.
+    return cache.alpha3Table().find(key, &keyInFirstField).u16(2);
 }
 
 // ---- name matching ------------------------------------------------------------------
@@ -169,11 +164,11 @@ QString LyCountry::alpha3() const
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureCountryCacheLoaded();
     // The table is ordered by alpha-3 key, so finding a country's record is a walk.
-    const uchar *record = cache.alpha3Table();
-    const quint32 count = cache.countryCount();
-    for (quint32 i = 0; i < count; ++i, record += Iso3166Cache::alpha3RecordSize) {
-        if (Iso3166Cache::readU16(record + 2) == m_key)
-            return Iso3166Cache::decodeAlphaNum3(Iso3166Cache::readU16(record));
+    const LyRecordReader::Table alpha3 = cache.alpha3Table();
+    for (quint32 i = 0; i < alpha3.size(); ++i) {
+        const Record record = alpha3.at(i);
+        if (record.u16(2) == m_key)
+            return Iso3166Cache::decodeAlphaNum3(record.u16(0));
     }
     return QString();
 }
@@ -184,10 +179,10 @@ QString LyCountry::name() const
         return QString();
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureCountryCacheLoaded();
-    const uchar *record = findAlpha2Record(cache, m_key);
-    if (!record)
+    const Record record = findAlpha2Record(cache, m_key);
+    if (record.isNull())
         return QString();
-    const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
+    const char *englishName = cache.countryName(record.u16(2));
     // An entry without a name: converting an empty message would only warn.
     if (!englishName || !*englishName)
         return QString();
@@ -251,36 +246,54 @@ QList<LyCountrySubdivision> LyCountry::subdivisions() const
         return result;
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureSubdivisionCacheLoaded();
-    const auto countryOf = [](const uchar *record) { return quint16(Iso3166Cache::readU32(record) >> 16); };
-    const auto keyOf = [](const uchar *record) { return Iso3166Cache::readU32(record); };
+    // Both tables are ordered by subdivision key, whose high half is the country's.
+    const auto countryOf = [](Record record) { return quint16(record.u32(0) >> 16); };
+    const auto keyOf = [](Record record) { return record.u32(0); };
 
-    const uchar *subdivisions = cache.subdivisionTable();
-    const quint32 subdivisionCount = cache.subdivisionCount();
-    const uchar *parents = cache.parentTable();
-    const quint32 parentCount = cache.parentCount();
+    const LyRecordReader::Table subdivisions = cache.subdivisionTable();
+    const LyRecordReader::Table parents = cache.parentTable();
 
     // The country's stretch of the parent table, to tell top-level subdivisions apart.
-    const quint32 parentsBegin =
-        Iso3166Cache::lowerBound(parents, parentCount, Iso3166Cache::parentRecordSize, m_key, countryOf);
-    const quint32 parentsEnd =
-        Iso3166Cache::lowerBound(parents, parentCount, Iso3166Cache::parentRecordSize, quint32(m_key) + 1, countryOf);
-    const uchar *countryParents = parents ? parents + qsizetype(parentsBegin) * Iso3166Cache::parentRecordSize : nullptr;
-    const quint32 countryParentCount = parentsEnd - parentsBegin;
+    const quint32 parentsBegin = parents.lowerBound(m_key, countryOf);
+    const quint32 parentsEnd = parents.lowerBound(quint32(m_key) + 1, countryOf);
+    const LyRecordReader::Table countryParents = parents.mid(parentsBegin, parentsEnd - parentsBegin);
 
-    quint32 index =
-        Iso3166Cache::lowerBound(subdivisions, subdivisionCount, Iso3166Cache::subdivisionRecordSize, m_key, countryOf);
-    for (; index < subdivisionCount; ++index) {
-        const uchar *record = subdivisions + qsizetype(index) * Iso3166Cache::subdivisionRecordSize;
+    for (quint32 index = subdivisions.lowerBound(m_key, countryOf); index < subdivisions.size(); ++index) {
+        const Record record = subdivisions.at(index);
         if (countryOf(record) != m_key)
             break;
         const quint32 key = keyOf(record);
-        const quint32 parent = Iso3166Cache::lowerBound(countryParents, countryParentCount,
-                                                        Iso3166Cache::parentRecordSize, key, keyOf);
-        const bool hasParent = parent < countryParentCount
-            && keyOf(countryParents + qsizetype(parent) * Iso3166Cache::parentRecordSize) == key;
-        if (!hasParent)
+        if (countryParents.find(key, keyOf).isNull())
             result.append(LyCountrySubdivision(key));
     }
+    return result;
+}
+
+QList<const char *> LyCountry::timeZoneIds() const
+{
+    QList<const char *> result;
+    if (!m_key)
+        return result;
+
+    // A country with a single zone has one record in the country table and none in the
+    // subdivision table.
+    if (const char *zone = LyZoneLookup::singleZoneOf(m_key)) {
+        result.append(zone);
+        return result;
+    }
+
+    // Otherwise the union of its subdivisions' zones, first appearance first, kept in
+    // place. Each name occurs once in the name table, so comparing pointers compares
+    // names.
+    result = LyZoneLookup::subdivisionZones(quint32(m_key) << 16, 0xFFFF0000);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const char *zone = result.at(i);
+        const auto keptEnd = result.cbegin() + kept;
+        if (std::find(result.cbegin(), keptEnd, zone) == keptEnd)
+            result[kept++] = zone;
+    }
+    result.resize(kept);
     return result;
 }
 
@@ -318,6 +331,11 @@ LyCountry LyCountry::fromQLocale(QLocale::Country country)
     return fromAlpha2(QLocale::territoryToCode(country));
 }
 
+LyCountry LyCountry::fromLocation(float latitude, float longitude)
+{
+    return LyCountry(LyZoneLookup::countryKeyOf(LyZoneLookup::valueAt(latitude, longitude)));
+}
+
 LyCountry LyCountry::fromName(QStringView name)
 {
     if (name.isEmpty())
@@ -332,8 +350,8 @@ LyCountry LyCountry::fromName(QStringView name)
 
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureCountryCacheLoaded();
-    const uchar *table = cache.alpha2Table();
-    const quint32 count = cache.countryCount();
+    const LyRecordReader::Table table = cache.alpha2Table();
+    const quint32 count = table.size();
     quint16 candidate = 0;
     Normalised hay;
 
@@ -342,9 +360,9 @@ LyCountry LyCountry::fromName(QStringView name)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QVarLengthArray<QChar, 128> decoded;
     for (quint32 i = 0; i < count; ++i) {
-        const uchar *record = table + qsizetype(i) * Iso3166Cache::alpha2RecordSize;
-        const quint16 key = Iso3166Cache::readU16(record);
-        const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
+        const Record record = table.at(i);
+        const quint16 key = record.u16(0);
+        const char *englishName = cache.countryName(record.u16(2));
         const qsizetype length = englishName ? qsizetype(std::strlen(englishName)) : 0;
         decoded.resize(decoder.requiredSpace(length));
         const QChar *end = decoder.appendToBuffer(decoded.data(), QByteArrayView(englishName, length));
@@ -358,9 +376,9 @@ LyCountry LyCountry::fromName(QStringView name)
     for (const QString &language : languages) {
         const LyCatalog catalog(countryDomain, language);
         for (quint32 i = 0; i < count; ++i) {
-            const uchar *record = table + qsizetype(i) * Iso3166Cache::alpha2RecordSize;
-            const quint16 key = Iso3166Cache::readU16(record);
-            const char *englishName = cache.countryName(Iso3166Cache::readU16(record + 2));
+            const Record record = table.at(i);
+            const quint16 key = record.u16(0);
+            const char *englishName = cache.countryName(record.u16(2));
             if (!englishName || !*englishName)
                 continue; // an empty identifier would look up the catalog header
             const QString translated = catalog.translate(QByteArray::fromRawData(englishName, qsizetype(std::strlen(englishName))));
@@ -384,11 +402,10 @@ QList<LyCountry> LyCountry::allCountries()
 {
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureCountryCacheLoaded();
-    const uchar *record = cache.alpha2Table();
-    const quint32 count = cache.countryCount();
+    const LyRecordReader::Table table = cache.alpha2Table();
     QList<LyCountry> result;
-    result.reserve(count);
-    for (quint32 i = 0; i < count; ++i, record += Iso3166Cache::alpha2RecordSize)
-        result.append(LyCountry(Iso3166Cache::readU16(record)));
+    result.reserve(table.size());
+    for (quint32 i = 0; i < table.size(); ++i)
+        result.append(LyCountry(table.at(i).u16(0)));
     return result;
 }

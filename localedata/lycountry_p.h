@@ -9,7 +9,7 @@
 // without notice, or even be removed.
 //
 
-#include "lyisocodecache_p.h"
+#include "lylocaledata_global_p.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "lycountry_p.h"
 #include "lyisocodecache_p.h"
+#include "lyzonelookup_p.h"
 
 #include <LyLocalizedString>
 
@@ -9,24 +10,17 @@ namespace
 {
 const char subdivisionDomain[] = "iso_3166-2";
 
-quint32 keyAt(const uchar *record)
+using LyRecordReader::Record;
+
+// Both subdivision tables hold {u32 subdivision key, u16 value} records, ordered by key.
+quint32 keyAt(Record record)
 {
-    return Iso3166Cache::readU32(record);
+    return record.u32(0);
 }
 
-quint16 countryAt(const uchar *record)
+quint16 countryAt(Record record)
 {
-    return quint16(Iso3166Cache::readU32(record) >> 16);
-}
-
-// The record of `key` in a table of 6-byte {u32 key, u16 value} records, or null.
-const uchar *findRecord(const uchar *table, quint32 count, quint32 key)
-{
-    const quint32 index = Iso3166Cache::lowerBound(table, count, Iso3166Cache::subdivisionRecordSize, key, &keyAt);
-    if (index >= count)
-        return nullptr;
-    const uchar *record = table + qsizetype(index) * Iso3166Cache::subdivisionRecordSize;
-    return keyAt(record) == key ? record : nullptr;
+    return quint16(record.u32(0) >> 16);
 }
 
 quint32 lookUp(quint32 key)
@@ -35,7 +29,7 @@ quint32 lookUp(quint32 key)
         return 0;
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureSubdivisionCacheLoaded();
-    return findRecord(cache.subdivisionTable(), cache.subdivisionCount(), key) ? key : 0;
+    return cache.subdivisionTable().find(key, &keyAt).isNull() ? 0 : key;
 }
 }
 
@@ -88,10 +82,10 @@ QString LyCountrySubdivision::name() const
         return QString();
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureSubdivisionCacheLoaded();
-    const uchar *record = findRecord(cache.subdivisionTable(), cache.subdivisionCount(), m_key);
-    if (!record)
+    const Record record = cache.subdivisionTable().find(m_key, &keyAt);
+    if (record.isNull())
         return QString();
-    const char *name = cache.subdivisionName(Iso3166Cache::readU16(record + 4));
+    const char *name = cache.subdivisionName(record.u16(4));
     // An entry without a name: converting an empty message would only warn.
     if (!name || !*name)
         return QString();
@@ -104,10 +98,10 @@ LyCountrySubdivision LyCountrySubdivision::parent() const
         return LyCountrySubdivision();
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureSubdivisionCacheLoaded();
-    const uchar *record = findRecord(cache.parentTable(), cache.parentCount(), m_key);
-    if (!record)
+    const Record record = cache.parentTable().find(m_key, &keyAt);
+    if (record.isNull())
         return LyCountrySubdivision();
-    return LyCountrySubdivision((m_key & 0xFFFF0000) | Iso3166Cache::readU16(record + 4));
+    return LyCountrySubdivision((m_key & 0xFFFF0000) | record.u16(4));
 }
 
 QList<LyCountrySubdivision> LyCountrySubdivision::subdivisions() const
@@ -117,19 +111,34 @@ QList<LyCountrySubdivision> LyCountrySubdivision::subdivisions() const
         return result;
     Iso3166Cache &cache = Iso3166Cache::instance();
     cache.ensureSubdivisionCacheLoaded();
-    const uchar *parents = cache.parentTable();
-    const quint32 count = cache.parentCount();
+    const LyRecordReader::Table parents = cache.parentTable();
     const quint16 country = quint16(m_key >> 16);
     const quint16 part = quint16(m_key & 0xFFFF);
     // The parent table holds children only; walk this country's stretch of it.
-    quint32 index = Iso3166Cache::lowerBound(parents, count, Iso3166Cache::parentRecordSize, country, &countryAt);
-    for (; index < count; ++index) {
-        const uchar *record = parents + qsizetype(index) * Iso3166Cache::parentRecordSize;
+    for (quint32 index = parents.lowerBound(country, &countryAt); index < parents.size(); ++index) {
+        const Record record = parents.at(index);
         if (countryAt(record) != country)
             break;
-        if (Iso3166Cache::readU16(record + 4) == part)
+        if (record.u16(4) == part)
             result.append(LyCountrySubdivision(keyAt(record)));
     }
+    return result;
+}
+
+QList<const char *> LyCountrySubdivision::timeZoneIds() const
+{
+    if (!m_key)
+        return {};
+
+    // Its own entries, in the generator's order, most area first.
+    QList<const char *> result = LyZoneLookup::subdivisionZones(m_key, 0xFFFFFFFF);
+    if (!result.isEmpty())
+        return result;
+
+    // No entries of its own: a subdivision of a single-zone country has that zone; one of
+    // a country with several zones has none that can be told.
+    if (const char *zone = LyZoneLookup::singleZoneOf(quint16(m_key >> 16)))
+        result.append(zone);
     return result;
 }
 
@@ -148,4 +157,10 @@ LyCountrySubdivision LyCountrySubdivision::fromCode(const char *code)
     if (!code)
         return LyCountrySubdivision();
     return LyCountrySubdivision(lookUp(Iso3166Cache::encodeSubdivisionCode(QLatin1String(code))));
+}
+
+LyCountrySubdivision LyCountrySubdivision::fromLocation(float latitude, float longitude)
+{
+    const quint32 key = LyZoneLookup::subdivisionKeyOf(LyZoneLookup::valueAt(latitude, longitude));
+    return (key & 0xFFFF) ? LyCountrySubdivision(key) : LyCountrySubdivision();
 }

@@ -1,6 +1,6 @@
 #include "lyisocodecache_p.h"
 
-#include "lylocaledata_debug_p.h"
+#include "lylocaledata_global_p.h"
 #include "lypackagedassets_p.h"
 
 #include <QDateTime>
@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -46,6 +47,10 @@ const char notInDataDirectories[] = "No such file or directory in the data direc
 const char jsonSubdirectory[] = "iso-codes/json/";
 
 constexpr qint64 headerSize = 8; // magic + count
+
+using LyRecordReader::readU16;
+using LyRecordReader::readU32;
+using LyRecordReader::Table;
 
 template<typename Char>
 int letterValue(Char c)
@@ -443,9 +448,9 @@ bool Iso3166Cache::isValidCountryCache(const uchar *data, qint64 size)
     // Every name must start inside the string area: a file cut short after a
     // terminator would otherwise pass and hand out names past its end.
     const qint64 stringsSize = size - stringsStart;
-    const uchar *record = data + headerSize;
-    for (qint64 i = 0; i < count; ++i, record += alpha2RecordSize) {
-        if (readU16(record + 2) >= stringsSize)
+    const Table alpha2(data + headerSize, quint32(count), alpha2RecordSize);
+    for (quint32 i = 0; i < alpha2.size(); ++i) {
+        if (alpha2.at(i).u16(2) >= stringsSize)
             return false;
     }
     return true;
@@ -464,9 +469,9 @@ bool Iso3166Cache::isValidSubdivisionCache(const uchar *data, qint64 size)
     if (stringsStart >= size || data[size - 1] != 0)
         return false;
     const qint64 stringsSize = size - stringsStart;
-    const uchar *record = data + headerSize;
-    for (qint64 i = 0; i < count; ++i, record += subdivisionRecordSize) {
-        if (readU16(record + 4) >= stringsSize)
+    const Table subdivisions(data + headerSize, quint32(count), subdivisionRecordSize);
+    for (quint32 i = 0; i < subdivisions.size(); ++i) {
+        if (subdivisions.at(i).u16(4) >= stringsSize)
             return false;
     }
     return true;
@@ -645,23 +650,24 @@ Iso3166Cache::BuildResult Iso3166Cache::buildSubdivisionCache(const QString &jso
 }
 
 // ---- accessors ----------------------------------------------------------------------
+// The mapped files passed their validator, so the counts they hold fit inside them.
 
 quint32 Iso3166Cache::countryCount() const
 {
-    const uchar *data = countryData();
-    return data ? readU32(data + 4) : 0;
+    return alpha2Table().size();
 }
 
-const uchar *Iso3166Cache::alpha2Table() const
+Table Iso3166Cache::alpha2Table() const
 {
     const uchar *data = countryData();
-    return data ? data + headerSize : nullptr;
+    return data ? Table(data + headerSize, readU32(data + 4), alpha2RecordSize) : Table();
 }
 
-const uchar *Iso3166Cache::alpha3Table() const
+Table Iso3166Cache::alpha3Table() const
 {
-    const uchar *data = countryData();
-    return data ? data + headerSize + alpha2RecordSize * qint64(readU32(data + 4)) : nullptr;
+    const Table alpha2 = alpha2Table();
+    return alpha2.data() ? Table(alpha2.data() + qsizetype(alpha2.size()) * alpha2RecordSize, alpha2.size(), alpha3RecordSize)
+                         : Table();
 }
 
 const char *Iso3166Cache::countryName(quint16 offset) const
@@ -675,26 +681,27 @@ const char *Iso3166Cache::countryName(quint16 offset) const
 
 quint32 Iso3166Cache::subdivisionCount() const
 {
-    const uchar *data = subdivisionData();
-    return data ? readU32(data + 4) : 0;
+    return subdivisionTable().size();
 }
 
-const uchar *Iso3166Cache::subdivisionTable() const
+Table Iso3166Cache::subdivisionTable() const
 {
     const uchar *data = subdivisionData();
-    return data ? data + headerSize : nullptr;
+    return data ? Table(data + headerSize, readU32(data + 4), subdivisionRecordSize) : Table();
 }
 
 quint32 Iso3166Cache::parentCount() const
 {
-    const uchar *data = subdivisionData();
-    return data ? readU32(data + headerSize + subdivisionRecordSize * qint64(readU32(data + 4))) : 0;
+    return parentTable().size();
 }
 
-const uchar *Iso3166Cache::parentTable() const
+Table Iso3166Cache::parentTable() const
 {
-    const uchar *data = subdivisionData();
-    return data ? data + headerSize + subdivisionRecordSize * qint64(readU32(data + 4)) + 4 : nullptr;
+    const Table subdivisions = subdivisionTable();
+    if (!subdivisions.data())
+        return Table();
+    const uchar *parentHeader = subdivisions.data() + qsizetype(subdivisions.size()) * subdivisionRecordSize;
+    return Table(parentHeader + 4, readU32(parentHeader), parentRecordSize);
 }
 
 const char *Iso3166Cache::subdivisionName(quint16 offset) const
@@ -702,7 +709,7 @@ const char *Iso3166Cache::subdivisionName(quint16 offset) const
     const uchar *data = subdivisionData();
     if (!data)
         return nullptr;
-    const qint64 parentHeader = headerSize + subdivisionRecordSize * qint64(readU32(data + 4));
-    const qint64 position = parentHeader + 4 + parentRecordSize * qint64(readU32(data + parentHeader)) + offset;
+    const Table parents = parentTable();
+    const qint64 position = (parents.data() - data) + parentRecordSize * qint64(parents.size()) + offset;
     return position < m_subdivision.size ? reinterpret_cast<const char *>(data + position) : nullptr;
 }

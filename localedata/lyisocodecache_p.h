@@ -10,24 +10,18 @@
 //
 
 #include "lyannotatedmutex_p.h"
-#include "lyi18nlocaledata_export.h"
+#include "lylocaledata_global_p.h"
+#include "lyrecordreader_p.h"
 
 #include <QLatin1String>
 #include <QMutex>
 #include <QString>
 #include <QStringView>
-#include <QtEndian>
 
 #include <atomic>
 #include <memory>
 
 class QFile;
-
-#ifdef LYI18N_BUILD_AUTOTESTS
-#define LYI18NLOCALEDATA_AUTOTEST_EXPORT LYI18NLOCALEDATA_EXPORT
-#else
-#define LYI18NLOCALEDATA_AUTOTEST_EXPORT
-#endif
 
 /*
     The ISO 3166 data as two memory-mapped cache files, one for countries and one for
@@ -82,17 +76,21 @@ public:
     void ensureCountryCacheLoaded();
     void ensureSubdivisionCacheLoaded();
 
-    // 3166-1 accessors; with nothing mapped they report 0 records and null pointers.
+    // 3166-1 accessors; with nothing mapped they report 0 records, empty tables and
+    // null names. The tables' records are laid out as above: alpha2Table() of
+    // {u16 alpha-2 key, u16 name offset}, alpha3Table() of {u16 alpha-3 key, u16 alpha-2 key}.
     quint32 countryCount() const;
-    const uchar *alpha2Table() const;
-    const uchar *alpha3Table() const;
+    LyRecordReader::Table alpha2Table() const;
+    LyRecordReader::Table alpha3Table() const;
     const char *countryName(quint16 offset) const;
 
-    // 3166-2 accessors, with the same tolerance.
+    // 3166-2 accessors, with the same tolerance: subdivisionTable() of
+    // {u32 subdivision key, u16 name offset}, parentTable() of {u32 subdivision key,
+    // u16 parent ref}.
     quint32 subdivisionCount() const;
-    const uchar *subdivisionTable() const;
+    LyRecordReader::Table subdivisionTable() const;
     quint32 parentCount() const;
-    const uchar *parentTable() const;
+    LyRecordReader::Table parentTable() const;
     const char *subdivisionName(quint16 offset) const;
 
     // Key helpers.
@@ -107,29 +105,6 @@ public:
     static quint32 encodeSubdivisionCode(QStringView code);
     static quint32 encodeSubdivisionCode(QLatin1String code);
     static quint16 encodeParentCode(QStringView code);
-
-    // Record fields, read unaligned and little-endian.
-    static quint16 readU16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
-    static quint32 readU32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
-
-    // Index of the first of `count` records of `recordSize` bytes whose key, as read by
-    // `keyOf` from the record's start, is not below `key` (count when there is none).
-    template<typename Key, typename KeyOf>
-    static quint32 lowerBound(const uchar *table, quint32 count, int recordSize, Key key, KeyOf keyOf)
-    {
-        quint32 first = 0;
-        quint32 length = count;
-        while (length > 0) {
-            const quint32 half = length / 2;
-            if (keyOf(table + qsizetype(first + half) * recordSize) < key) {
-                first += half + 1;
-                length -= half + 1;
-            } else {
-                length = half;
-            }
-        }
-        return first;
-    }
 
     // Locations.
     static QString jsonDirectory();

@@ -1,26 +1,19 @@
-#include "lycountry.h"
-#include "lycountrysubdivision.h"
-#include "lytimezone.h"
-#include "lyisocodecache_p.h"
-#include "lyzonedata_p.h"
 #include "lyzonelookup_p.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QTimeZone>
-#include <QtEndian>
+#include "lyrecordreader_p.h"
+#include "lyzonedata_p.h"
 
 #include <vector>
+#include <QList>
 
-// Time zones and the coordinate lookup, answered from the constant tables compiled into
-// the library, together with the members of LyCountry, LyCountrySubdivision and
-// LyTimeZone that read those tables. The tables use the ISO code cache's key encodings
-// and record conventions, and this file reads them with the cache's own record readers
-// and lower-bound search (Iso3166Cache::readU16, readU32, lowerBound). The lookups in
-// the tables never open the cache; LyTimeZone::country() does, through
-// LyCountry::fromQLocale(), which looks the code up there. Every record is read
-// unaligned and little-endian, and every offset or index taken from one record is
-// checked against the counts the tables declare before it is used to reach another.
+// The look-ups in the constant zone tables compiled into the library: the zones of
+// countries and subdivisions, the grid of spatial properties and the precise layer at
+// borders. Only this file knows the tables' layouts; the classes that answer from them
+// (LyCountry, LyCountrySubdivision, LyTimeZone, LyLocation) call the functions of
+// lyzonelookup_p.h. The tables use the ISO code cache's key encodings, but nothing here
+// opens the cache. Every record is read unaligned and little-endian with the shared
+// record readers, and every offset or index taken from one record is checked against
+// the counts the tables declare before it is used to reach another.
 
 namespace
 {
@@ -37,39 +30,14 @@ constexpr float gridSize = 2048.0f;
 constexpr quint32 lastCell = 2047;
 constexpr quint32 cellCodeMask = 0x3FFFFF;
 
-// The one zone that Qt attributes to a country although it serves several.
-constexpr char sharedZone[] = "Asia/Bangkok";
-
-// The record readers and the lower-bound search are the ISO cache's, borrowed because
-// the zone tables share its record conventions; these lines read only the zone tables.
-inline quint16 readU16(const uchar *p)
-{
-    return Iso3166Cache::readU16(p);
-}
-
-inline quint32 readU32(const uchar *p)
-{
-    return Iso3166Cache::readU32(p);
-}
+using LyRecordReader::readU16;
+using LyRecordReader::readU32;
+using LyRecordReader::Record;
+using LyRecordReader::Table;
 
 inline quint64 noDataValue()
 {
     return LyZoneData::noZoneOffset;
-}
-
-inline quint16 zoneOffsetOf(quint64 value)
-{
-    return quint16(value);
-}
-
-inline quint32 subdivisionKeyOf(quint64 value)
-{
-    return quint32(value >> 16);
-}
-
-inline quint16 countryKeyOf(quint64 value)
-{
-    return quint16(value >> 32);
 }
 
 // Null past the end of the name table; the table ends with a NUL, so every offset
@@ -79,14 +47,29 @@ inline const char *zoneNameAt(quint16 offset)
     return offset < LyZoneData::zoneNamesSize ? LyZoneData::zoneNames + offset : nullptr;
 }
 
-inline quint32 subdivisionKeyAt(const uchar *record)
+inline Table countryZoneTable()
 {
-    return readU32(record);
+    return Table(LyZoneData::countryZones, LyZoneData::countryZoneCount, countryZoneRecordSize);
 }
 
-inline const uchar *subdivisionZoneRecord(quint32 index)
+inline Table subdivisionZoneTable()
 {
-    return LyZoneData::subdivisionZones + qsizetype(index) * subdivisionZoneRecordSize;
+    return Table(LyZoneData::subdivisionZones, LyZoneData::subdivisionZoneCount, subdivisionZoneRecordSize);
+}
+
+inline Table propertyTable()
+{
+    return Table(LyZoneData::spatialProperties, LyZoneData::spatialPropertyCount, propertyRecordSize);
+}
+
+inline quint16 countryKeyAt(Record record)
+{
+    return record.u16(0);
+}
+
+inline quint32 subdivisionKeyAt(Record record)
+{
+    return record.u32(0);
 }
 
 // Spreads the 11 bits of v to the even bit positions 0, 2, ..., 20.
@@ -103,17 +86,6 @@ inline quint32 spreadBits(quint32 v)
 inline quint32 cellCodeAt(const uchar *record)
 {
     return readU32(record) & cellCodeMask;
-}
-
-// The zone of a country that has exactly one; null for any other country.
-const char *singleZoneOf(quint16 countryKey)
-{
-    const quint32 count = LyZoneData::countryZoneCount;
-    const quint32 index = Iso3166Cache::lowerBound(LyZoneData::countryZones, count, countryZoneRecordSize, countryKey, readU16);
-    if (index >= count)
-        return nullptr;
-    const uchar *record = LyZoneData::countryZones + qsizetype(index) * countryZoneRecordSize;
-    return readU16(record) == countryKey ? zoneNameAt(readU16(record + 2)) : nullptr;
 }
 
 inline const uchar *indexRecord(quint32 index)
@@ -180,10 +152,10 @@ const RunBlocks &runBlocks()
 
 inline quint64 propertyValue(quint32 index)
 {
-    if (index >= LyZoneData::spatialPropertyCount)
+    const Record record = propertyTable().at(index);
+    if (record.isNull())
         return noDataValue();
-    const uchar *record = LyZoneData::spatialProperties + qsizetype(index) * propertyRecordSize;
-    return quint64(readU32(record)) | (quint64(readU16(record + 4)) << 32);
+    return quint64(record.u32(0)) | (quint64(record.u16(4)) << 32);
 }
 
 // The Z-order code of the grid cell at a coordinate, and its row and column; false
@@ -559,84 +531,24 @@ quint16 LyZoneLookup::noZoneOffset()
     return LyZoneData::noZoneOffset;
 }
 
-QList<const char *> LyCountry::timeZoneIds() const
+const char *LyZoneLookup::singleZoneOf(quint16 countryKey)
+{
+    const Record record = countryZoneTable().find(countryKey, &countryKeyAt);
+    return record.isNull() ? nullptr : zoneNameAt(record.u16(2));
+}
+
+QList<const char *> LyZoneLookup::subdivisionZones(quint32 key, quint32 keyMask)
 {
     QList<const char *> result;
-    if (!m_key)
-        return result;
-
-    // A country with a single zone has one record in the country table and none in the
-    // subdivision table.
-    if (const char *zone = singleZoneOf(m_key)) {
-        result.append(zone);
-        return result;
-    }
-
-    // Otherwise the union of its subdivisions' zones, first appearance first. Each name
-    // occurs once in the name table, so comparing pointers compares names.
-    const quint32 count = LyZoneData::subdivisionZoneCount;
-    const quint32 countryKey = m_key;
-    const quint32 first = Iso3166Cache::lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize,
-                                     countryKey << 16, subdivisionKeyAt);
-    for (quint32 i = first; i < count && (subdivisionKeyAt(subdivisionZoneRecord(i)) >> 16) == countryKey; ++i) {
-        const char *zone = zoneNameAt(readU16(subdivisionZoneRecord(i) + 4));
-        if (zone && !result.contains(zone))
+    const Table table = subdivisionZoneTable();
+    const quint32 first = table.lowerBound(key & keyMask, &subdivisionKeyAt);
+    quint32 end = first;
+    while (end < table.size() && (subdivisionKeyAt(table.at(end)) & keyMask) == key)
+        ++end;
+    result.reserve(qsizetype(end - first));
+    for (quint32 i = first; i < end; ++i) {
+        if (const char *zone = zoneNameAt(table.at(i).u16(4)))
             result.append(zone);
     }
     return result;
-}
-
-LyCountry LyCountry::fromLocation(float latitude, float longitude)
-{
-    return LyCountry(countryKeyOf(spatialValue(latitude, longitude)));
-}
-
-QList<const char *> LyCountrySubdivision::timeZoneIds() const
-{
-    QList<const char *> result;
-    if (!m_key)
-        return result;
-
-    const quint32 count = LyZoneData::subdivisionZoneCount;
-    const quint32 first = Iso3166Cache::lowerBound(LyZoneData::subdivisionZones, count, subdivisionZoneRecordSize, m_key,
-                                     subdivisionKeyAt);
-    quint32 end = first;
-    while (end < count && subdivisionKeyAt(subdivisionZoneRecord(end)) == m_key)
-        ++end;
-    if (end > first) {
-        // In the generator's order, most area first.
-        result.reserve(qsizetype(end - first));
-        for (quint32 i = first; i < end; ++i) {
-            if (const char *zone = zoneNameAt(readU16(subdivisionZoneRecord(i) + 4)))
-                result.append(zone);
-        }
-        return result;
-    }
-
-    // No records of its own: a subdivision of a single-zone country has that zone; one of
-    // a country with several zones has none that can be told.
-    if (const char *zone = singleZoneOf(quint16(m_key >> 16)))
-        result.append(zone);
-    return result;
-}
-
-LyCountrySubdivision LyCountrySubdivision::fromLocation(float latitude, float longitude)
-{
-    const quint32 key = subdivisionKeyOf(spatialValue(latitude, longitude));
-    return (key & 0xFFFF) ? LyCountrySubdivision(key) : LyCountrySubdivision();
-}
-
-const char *LyTimeZone::fromLocation(float latitude, float longitude)
-{
-    const char *zone = zoneNameAt(zoneOffsetOf(spatialValue(latitude, longitude)));
-    return zone ? zone : "";
-}
-
-LyCountry LyTimeZone::country(const char *ianaId)
-{
-    if (!ianaId || !*ianaId || qstrcmp(ianaId, sharedZone) == 0)
-        return LyCountry();
-    // An identifier Qt does not know makes an invalid zone, whose territory is
-    // AnyTerritory, which has no code and so gives an invalid country.
-    return LyCountry::fromQLocale(QTimeZone(QByteArray(ianaId)).territory());
 }

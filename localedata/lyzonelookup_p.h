@@ -9,12 +9,14 @@
 // without notice, or even be removed.
 //
 
-#include "lyisocodecache_p.h" // LYI18NLOCALEDATA_AUTOTEST_EXPORT
+#include "lylocaledata_global_p.h"
 
+#include <QList>
 #include <QtGlobal>
 
 /*
-    The coordinate lookup over the compiled-in zone tables (lyzonedata_p.h).
+    The look-ups in the compiled-in zone tables (lyzonedata_p.h): the zones of a country
+    or subdivision, and the spatial property at a coordinate.
 
     A looked-up value is the 48-bit spatial property found at a coordinate:
       bits  0-15   zone name offset (the no-zone offset: no single zone known)
@@ -50,6 +52,33 @@ LYI18NLOCALEDATA_AUTOTEST_EXPORT quint32 indexProperty(quint32 index);
 // offset past the end of the name table.
 LYI18NLOCALEDATA_AUTOTEST_EXPORT const char *zoneName(quint16 offset);
 LYI18NLOCALEDATA_AUTOTEST_EXPORT quint16 noZoneOffset();
+
+// The fields of a looked-up value.
+inline quint16 zoneOffsetOf(quint64 value)
+{
+    return quint16(value);
+}
+
+inline quint32 subdivisionKeyOf(quint64 value)
+{
+    return quint32(value >> 16);
+}
+
+inline quint16 countryKeyOf(quint64 value)
+{
+    return quint16(value >> 32);
+}
+
+// The zone of a country that has exactly one, from the country zone table; null for any
+// other country.
+const char *singleZoneOf(quint16 countryKey);
+
+// The zones the subdivision zone table lists for the subdivisions whose key, masked by
+// `keyMask` (high bits: 0xFFFF0000 for a whole country, 0xFFFFFFFF for one
+// subdivision), is `key`, in the table's order: by subdivision key and, within one
+// subdivision, by area, most first; a zone serving several subdivisions is listed for
+// each. A country with a single zone has no entries.
+QList<const char *> subdivisionZones(quint32 key, quint32 keyMask);
 }
 
 #endif

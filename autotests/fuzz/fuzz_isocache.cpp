@@ -16,6 +16,10 @@
 namespace
 {
 using Cache = Iso3166Cache;
+using LyRecordReader::readU16;
+using LyRecordReader::readU32;
+using LyRecordReader::Record;
+using LyRecordReader::Table;
 
 // A name offset read from a record must lead to a terminated name inside the file.
 void readName(const uchar *data, qint64 size, qint64 stringsStart, quint16 offset)
@@ -29,36 +33,36 @@ void readName(const uchar *data, qint64 size, qint64 stringsStart, quint16 offse
 
 void readCountries(const uchar *data, qint64 size)
 {
-    const quint32 count = Cache::readU32(data + 4);
+    const quint32 count = readU32(data + 4);
     const uchar *alpha2 = data + 8;
     const uchar *alpha3 = alpha2 + qsizetype(count) * Cache::alpha2RecordSize;
     const qint64 stringsStart = 8 + qint64(count) * (Cache::alpha2RecordSize + Cache::alpha3RecordSize);
     for (quint32 i = 0; i < count; ++i) {
-        readName(data, size, stringsStart, Cache::readU16(alpha2 + qsizetype(i) * Cache::alpha2RecordSize + 2));
-        Cache::readU16(alpha3 + qsizetype(i) * Cache::alpha3RecordSize + 2);
+        readName(data, size, stringsStart, readU16(alpha2 + qsizetype(i) * Cache::alpha2RecordSize + 2));
+        readU16(alpha3 + qsizetype(i) * Cache::alpha3RecordSize + 2);
     }
-    const auto key = [](const uchar *record) { return Cache::readU16(record); };
-    const quint32 at = Cache::lowerBound(alpha2, count, Cache::alpha2RecordSize, quint16(0x4445), key);
+    const auto key = [](Record record) { return record.u16(0); };
+    const quint32 at = Table(alpha2, count, Cache::alpha2RecordSize).lowerBound(quint16(0x4445), key);
     if (at > count)
         std::abort();
-    Cache::lowerBound(alpha3, count, Cache::alpha3RecordSize, quint16(19752), key);
+    Table(alpha3, count, Cache::alpha3RecordSize).lowerBound(quint16(19752), key);
 }
 
 void readSubdivisions(const uchar *data, qint64 size)
 {
-    const quint32 count = Cache::readU32(data + 4);
+    const quint32 count = readU32(data + 4);
     const uchar *table = data + 8;
     const qint64 parentHeader = 8 + qint64(count) * Cache::subdivisionRecordSize;
-    const quint32 parents = Cache::readU32(data + parentHeader);
+    const quint32 parents = readU32(data + parentHeader);
     const uchar *parentTable = data + parentHeader + 4;
     const qint64 stringsStart = parentHeader + 4 + qint64(parents) * Cache::parentRecordSize;
     for (quint32 i = 0; i < count; ++i)
-        readName(data, size, stringsStart, Cache::readU16(table + qsizetype(i) * Cache::subdivisionRecordSize + 4));
+        readName(data, size, stringsStart, readU16(table + qsizetype(i) * Cache::subdivisionRecordSize + 4));
     for (quint32 i = 0; i < parents; ++i)
-        Cache::readU16(parentTable + qsizetype(i) * Cache::parentRecordSize + 4);
-    const auto key = [](const uchar *record) { return Cache::readU32(record); };
-    Cache::lowerBound(table, count, Cache::subdivisionRecordSize, quint32(0x4445453B), key);
-    Cache::lowerBound(parentTable, parents, Cache::parentRecordSize, quint32(0x4445453B), key);
+        readU16(parentTable + qsizetype(i) * Cache::parentRecordSize + 4);
+    const auto key = [](Record record) { return record.u32(0); };
+    Table(table, count, Cache::subdivisionRecordSize).lowerBound(quint32(0x4445453B), key);
+    Table(parentTable, parents, Cache::parentRecordSize).lowerBound(quint32(0x4445453B), key);
 }
 }
 

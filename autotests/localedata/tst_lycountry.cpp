@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QMetaProperty>
 #include <QSequentialIterable>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -163,19 +164,16 @@ void tst_LyCountry::properties_data()
     QTest::addColumn<QString>("currency");
     QTest::addColumn<int>("subdivisions");
 
-    QTest::newRow("DE") << QStringLiteral("DE") << QStringLiteral("DEU") << QStringLiteral("Germany")
-                        << QStringLiteral("\U0001F1E9\U0001F1EA")
+    QTest::newRow("DE") << QStringLiteral("DE") << QStringLiteral("DEU") << QStringLiteral("Germany") << QStringLiteral(u"\U0001F1E9\U0001F1EA")
                         << int(QLocale::Germany) << QStringLiteral("EUR") << 16;
     QTest::newRow("CI") << QStringLiteral("CI") << QStringLiteral("CIV") << QStringLiteral("Côte d'Ivoire")
-                        << QStringLiteral("\U0001F1E8\U0001F1EE")
-                        << int(QLocale::IvoryCoast) << QStringLiteral("XOF") << 14;
+                        << QStringLiteral(u"\U0001F1E8\U0001F1EE") << int(QLocale::IvoryCoast) << QStringLiteral("XOF") << 14;
     QTest::newRow("ZW") << QStringLiteral("ZW") << QStringLiteral("ZWE") << QStringLiteral("Zimbabwe")
-                        << QStringLiteral("\U0001F1FF\U0001F1FC")
+                        << QStringLiteral(u"\U0001F1FF\U0001F1FC")
                         << int(QLocale::Zimbabwe) << QStringLiteral("USD") << 10;
     // No currency in Qt's data, no subdivisions in iso-codes.
     QTest::newRow("AQ") << QStringLiteral("AQ") << QStringLiteral("ATA") << QStringLiteral("Antarctica")
-                        << QStringLiteral("\U0001F1E6\U0001F1F6")
-                        << int(QLocale::Antarctica) << QString() << 0;
+                        << QStringLiteral(u"\U0001F1E6\U0001F1F6") << int(QLocale::Antarctica) << QString() << 0;
 }
 
 void tst_LyCountry::properties()
@@ -202,22 +200,24 @@ void tst_LyCountry::properties()
 
 void tst_LyCountry::subdivisionsAreTopLevel()
 {
-    // FR has regions above departments: only the regions are the country's own.
+    // FR has regions above departments (FR-01, FR-2A, ...): only the regions are the
+    // country's own, in code order with digits first and a code before its extensions.
     const QList<LyCountrySubdivision> regions = LyCountry::fromAlpha2("FR").subdivisions();
-    QCOMPARE(regions.size(), 26);
-    QVERIFY(regions.contains(LyCountrySubdivision::fromCode("FR-ARA")));
-    QVERIFY(regions.contains(LyCountrySubdivision::fromCode("FR-20R")));
-    QVERIFY(!regions.contains(LyCountrySubdivision::fromCode("FR-01")));
-    QVERIFY(!regions.contains(LyCountrySubdivision::fromCode("FR-2A")));
-    QString previous;
+    QStringList codes;
     for (const LyCountrySubdivision &region : regions) {
         QVERIFY(!region.parent().isValid());
         QCOMPARE(region.country(), LyCountry::fromAlpha2("FR"));
-        QVERIFY2(previous.isEmpty() || Iso3166Cache::encodeAlphaNum3(QStringView(previous).sliced(3))
-                         < Iso3166Cache::encodeAlphaNum3(QStringView(region.code()).sliced(3)),
-                 qPrintable(region.code()));
-        previous = region.code();
+        codes.append(region.code());
     }
+    const QStringList expected = {
+        QStringLiteral("FR-20R"), QStringLiteral("FR-ARA"), QStringLiteral("FR-BFC"), QStringLiteral("FR-BL"),
+        QStringLiteral("FR-BRE"), QStringLiteral("FR-CP"),  QStringLiteral("FR-CVL"), QStringLiteral("FR-GES"),
+        QStringLiteral("FR-GF"),  QStringLiteral("FR-GP"),  QStringLiteral("FR-HDF"), QStringLiteral("FR-IDF"),
+        QStringLiteral("FR-MF"),  QStringLiteral("FR-MQ"),  QStringLiteral("FR-NAQ"), QStringLiteral("FR-NC"),
+        QStringLiteral("FR-NOR"), QStringLiteral("FR-OCC"), QStringLiteral("FR-PAC"), QStringLiteral("FR-PDL"),
+        QStringLiteral("FR-PF"),  QStringLiteral("FR-PM"),  QStringLiteral("FR-RE"),  QStringLiteral("FR-TF"),
+        QStringLiteral("FR-WF"),  QStringLiteral("FR-YT")};
+    QCOMPARE(codes, expected);
 }
 
 void tst_LyCountry::everyCountryRoundTrips()
@@ -231,6 +231,7 @@ void tst_LyCountry::everyCountryRoundTrips()
     QCOMPARE(countries.size(), entries.size());
     QCOMPARE(quint32(countries.size()), Iso3166Cache::instance().countryCount());
     int knownToQt = 0;
+    QSet<QString> flags;
     for (qsizetype i = 0; i < countries.size(); ++i) {
         const LyCountry &country = countries.at(i);
         const QString code = country.alpha2();
@@ -240,7 +241,12 @@ void tst_LyCountry::everyCountryRoundTrips()
         QCOMPARE(LyCountry::fromAlpha2(code), country);
         QCOMPARE(LyCountry::fromAlpha3(country.alpha3()), country);
         QVERIFY2(!country.name().isEmpty(), qPrintable(code));
-        QCOMPARE(country.emojiFlag().size(), 4); // two regional indicators, each a surrogate pair
+        // Two regional indicator symbols, one per letter, so no two countries share one;
+        // the symbols themselves are checked in properties().
+        const QString emojiFlag = country.emojiFlag();
+        QCOMPARE(emojiFlag.size(), 4);
+        QVERIFY2(!flags.contains(emojiFlag), qPrintable(code));
+        flags.insert(emojiFlag);
         if (country.country() != QLocale::AnyCountry) {
             ++knownToQt;
             QCOMPARE(LyCountry::fromQLocale(country.country()), country);
@@ -369,7 +375,7 @@ void tst_LyCountry::gadget()
     QCOMPARE(read("alpha2").toString(), QStringLiteral("DE"));
     QCOMPARE(read("alpha3").toString(), QStringLiteral("DEU"));
     QCOMPARE(read("name").toString(), QStringLiteral("Germany"));
-    QCOMPARE(read("emojiFlag").toString(), QStringLiteral("\U0001F1E9\U0001F1EA"));
+    QCOMPARE(read("emojiFlag").toString(), QStringLiteral(u"\U0001F1E9\U0001F1EA"));
     QCOMPARE(read("currencyCode").toString(), QStringLiteral("EUR"));
     QCOMPARE(read("timeZoneIds").metaType(), QMetaType::fromType<QStringList>());
 

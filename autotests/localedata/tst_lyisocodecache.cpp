@@ -468,7 +468,7 @@ void tst_LyIsoCodeCache::cacheFormat()
 
     if (kind == Countries) {
         QCOMPARE(cache.countryCount(), 4u);
-        QCOMPARE(cache.alpha3Table() - cache.alpha2Table(), 16);
+        QCOMPARE(cache.alpha3Table().data() - cache.alpha2Table().data(), 16);
         QCOMPARE(cache.countryName(7), "Germany");
         QCOMPARE(cache.countryName(15), "Åland");
         QCOMPARE(cache.countryName(22), "");
@@ -477,7 +477,7 @@ void tst_LyIsoCodeCache::cacheFormat()
     } else {
         QCOMPARE(cache.subdivisionCount(), 5u);
         QCOMPARE(cache.parentCount(), 2u);
-        QCOMPARE(cache.parentTable() - cache.subdivisionTable(), 34);
+        QCOMPARE(cache.parentTable().data() - cache.subdivisionTable().data(), 34);
         QCOMPARE(cache.subdivisionName(13), "Allier");
         QCOMPARE(cache.subdivisionName(27), "Odd");
         QCOMPARE(cache.subdivisionName(31), nullptr);
@@ -534,8 +534,8 @@ void tst_LyIsoCodeCache::unusableJson()
         QCOMPARE(rebuilds(log, kind), 1);
         QVERIFY(!QFileInfo::exists(cachePath(kind)));
         QCOMPARE(recordCount(cache, kind), 0u);
-        QCOMPARE(cache.alpha2Table(), nullptr);
-        QCOMPARE(cache.subdivisionTable(), nullptr);
+        QCOMPARE(cache.alpha2Table().data(), nullptr);
+        QCOMPARE(cache.subdivisionTable().data(), nullptr);
         QCOMPARE(cache.parentCount(), 0u);
         QCOMPARE(cache.countryName(0), nullptr);
         QCOMPARE(cache.subdivisionName(0), nullptr);
@@ -871,7 +871,7 @@ void tst_LyIsoCodeCache::resourceFallback()
     QCOMPARE(log.texts(category), QStringList());
     // The bundled file, with its single country RL, not the one in the cache directory.
     QCOMPARE(cache.countryCount(), 1u);
-    QCOMPARE(Iso3166Cache::readU16(cache.alpha2Table()), quint16(0x524C));
+    QCOMPARE(cache.alpha2Table().at(0).u16(0), quint16(0x524C));
     QCOMPARE(cache.countryName(0), "Resourceland");
 }
 
