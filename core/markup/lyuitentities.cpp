@@ -1,0 +1,180 @@
+// Character references of marked-up text: protecting stray ampersands before the XML
+// reader sees them, resolving entity and numeric references in the finished text, and
+// escaping the markup-special characters of arguments and rendered text. Every path of
+// the renderer (XML reader, kept structures, fallback) writes and reads references the
+// same way, so the rules live here once.
+
+#include "lyuitentities_p.h"
+
+#include "lyuitrenderer_p.h"
+#include "lyuitshareddata_p.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+using namespace LyuitRendering;
+
+/*
+    Length of the entity name at \a pos when the text there reads as one of the entity
+    forms "name;", "#digits;" or "#xhexdigits;" (names in lower case, "x" in lower
+    case); 0 otherwise. The ";" is not counted.
+*/
+qsizetype entityNameLength(QStringView text, qsizetype pos)
+{
+    const qsizetype size = text.size();
+    qsizetype end = pos;
+    if (end < size && isAsciiLower(text[end].unicode())) {
+        while (end < size && isAsciiLower(text[end].unicode()))
+            ++end;
+    } else if (end < size && text[end] == u'#') {
+        ++end;
+        const bool hex = end < size && text[end] == u'x';
+        if (hex)
+            ++end;
+        const qsizetype digits = end;
+        while (end < size && (hex ? isAsciiHexDigit(text[end].unicode()) : isAsciiDigit(text[end].unicode())))
+            ++end;
+        if (end == digits)
+            return 0;
+    } else {
+        return 0;
+    }
+    return end < size && text[end] == u';' ? end - pos : 0;
+}
+
+/*
+    The character a numeric reference stands for, appended to \a out. Only Unicode
+    scalar values are accepted: a value above U+FFFF becomes its surrogate pair, and
+    zero, surrogates, values above U+10FFFF and numbers that do not fit 32 bits are
+    refused (the caller keeps the reference as written).
+*/
+bool appendCharacterReference(QString &out, QStringView digits, bool hex)
+{
+    const int base = hex ? 16 : 10;
+    quint32 value = 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        const quint32 digit = isAsciiDigit(u) ? u - u'0' : (u | 0x20) - u'a' + 10;
+        if (value > (std::numeric_limits<quint32>::max() - digit) / quint32(base))
+            return false;
+        value = value * quint32(base) + digit;
+    }
+    if (value == 0 || value > 0x10FFFF || QChar::isSurrogate(value))
+        return false;
+    if (QChar::requiresSurrogates(value)) {
+        out.append(QChar(QChar::highSurrogate(value)));
+        out.append(QChar(QChar::lowSurrogate(value)));
+    } else {
+        out.append(QChar(char16_t(value)));
+    }
+    return true;
+}
+}
+
+namespace LyuitRendering
+{
+QString protectAmpersands(const QString &text)
+{
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + 16);
+    qsizetype from = 0;
+    while (amp >= 0) {
+        result.append(QStringView(text).mid(from, amp + 1 - from));
+        if (entityNameLength(text, amp + 1) == 0)
+            result.append(QLatin1String("amp;"));
+        from = amp + 1;
+        amp = text.indexOf(QLatin1Char('&'), from);
+    }
+    result.append(QStringView(text).mid(from));
+    return result;
+}
+
+QString finishText(const QString &text, Lyuit::VisualFormat format)
+{
+    if (format == Lyuit::FormatRich) {
+        const QLatin1String open("<html>");
+        const QLatin1String close("</html>");
+        QString result;
+        result.reserve(open.size() + text.size() + close.size());
+        result.append(open).append(text).append(close);
+        return result;
+    }
+
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0)
+        return text;
+    const QHash<QString, QString> &entityTexts = LyuitSharedData::instance().entityTexts;
+    const QStringView view(text);
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    while (amp >= 0) {
+        const qsizetype length = entityNameLength(view, amp + 1);
+        if (length > 0) {
+            result.append(view.mid(from, amp - from));
+            const QStringView name = view.mid(amp + 1, length);
+            const QStringView reference = view.mid(amp, length + 2);
+            if (name.front() == u'#') {
+                const bool hex = name.size() > 1 && name[1] == u'x';
+                if (!appendCharacterReference(result, name.mid(hex ? 2 : 1), hex))
+                    result.append(reference);
+            } else {
+                const auto replacement = entityTexts.constFind(name.toString());
+                if (replacement != entityTexts.constEnd())
+                    result.append(*replacement);
+                else
+                    result.append(reference);
+            }
+            from = amp + length + 2;
+        }
+        amp = text.indexOf(QLatin1Char('&'), length > 0 ? from : amp + 1);
+    }
+    result.append(view.mid(from));
+    return result;
+}
+
+void appendEscapedCharacters(QString &out, QStringView text)
+{
+    const QHash<QString, QString> &entityNames = LyuitSharedData::instance().entityNames;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'<' && c != u'>' && c != u'&' && c != u'\'' && c != u'"')
+            continue;
+        out.append(text.mid(from, i - from));
+        out.append(QLatin1Char('&') + entityNames.value(QString(QChar(c))) + QLatin1Char(';'));
+        from = i + 1;
+    }
+    out.append(text.mid(from));
+}
+}
+
+QString escapeMarkup(const QString &text)
+{
+    // Most arguments have nothing to escape and are handed back shared.
+    const auto special = [](QChar c) {
+        return c == u'&' || c == u'<' || c == u'>' || c == u'\'' || c == u'"';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': result += QLatin1String("&amp;"); break;
+        case '<': result += QLatin1String("&lt;"); break;
+        case '>': result += QLatin1String("&gt;"); break;
+        case '\'': result += QLatin1String("&apos;"); break;
+        case '"': result += QLatin1String("&quot;"); break;
+        default: result += c;
+        }
+    }
+    return result;
+}

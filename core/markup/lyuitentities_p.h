@@ -1,0 +1,61 @@
+#ifndef LYUITENTITIES_P_H
+#define LYUITENTITIES_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the LyI18n API. It may change from version to version
+// without notice, or even be removed.
+//
+
+// The character classes and reference handling that the markup renderer's XML path,
+// fallback and kept structures share.
+
+#include "lyuit.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace LyuitRendering
+{
+inline bool isAsciiLower(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+inline bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+inline bool isAsciiHexDigit(char16_t c)
+{
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "\w" and "\s" of a regular expression without Unicode properties.
+inline bool isWordChar(char16_t c)
+{
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+inline bool isSpaceChar(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// Every ampersand that does not start an entity reference becomes "&amp;", so that
+// accelerator markers and stray ampersands survive the XML reader.
+QString protectAmpersands(const QString &text);
+
+// The last step of every rendering: the html wrapper for rich text, resolved
+// references for everything else.
+QString finishText(const QString &text, Lyuit::VisualFormat format);
+
+// Rendered text goes back into references for the five XML specials; the final step
+// resolves them again for the formats that are not rich text.
+void appendEscapedCharacters(QString &out, QStringView text);
+}
+
+#endif
