@@ -10,8 +10,8 @@ from osgeo import ogr
 from shapely import wkb as shapely_wkb
 import shapely.vectorized
 
-from common import (GRID, LAT_MAX, LAT_MIN, LON_MAX, LON_MIN, MAX_PROPERTIES, MERGE_WEIGHT, NOTES,
-                    VANISH_PENALTY, alpha2_key, log, morton, subdivision_key)
+from common import (GRID, LAT_MAX, LAT_MIN, LON_MAX, LON_MIN, MAX_PROPERTIES, MERGE_HEADROOM, MERGE_WEIGHT,
+                    NOTES, VANISH_PENALTY, alpha2_key, log, morton, subdivision_key)
 from precise import SIMPLIFY
 from assign import OWNERSHIP_SHARE, THRESHOLD_CANDIDATES, WRONG_MARGIN_SIGMAS
 
@@ -443,11 +443,13 @@ def write_report(path, versions, res, agree, props, initial_props, dropped, vani
     L.append('A plain assignment gave %d distinct properties; the limit is %d. The generator merged, '
              'cheapest first, properties into an existing coarser one, which drops one value from their '
              'cells: the subdivision, the zone, or the country where neither of the others is known. A '
-             'merge costs the area of the cells divided by the unknown target of the layer that loses it '
-             '(so a zone costs %.2f and a country %.2f times what a subdivision costs), %d times that where '
-             'it takes a subdivision off the grid; a zone is never taken out of a country that lists it, nor '
-             'a country off the grid: %d merges over %d cells.' % (
-                 initial_props, MAX_PROPERTIES, MERGE_WEIGHT['zone'] / MERGE_WEIGHT['subdivision'],
+             'merge costs the area of the cells divided by the unknown share that the layer losing it has '
+             'left under its target once its cells are chosen (zone %.3f%%, country %.3f%%, subdivision '
+             '%.3f%%; so a zone costs %.2f and a country %.2f times what a subdivision costs), %d times that '
+             'where it takes a subdivision off the grid; a zone is never taken out of a country that lists '
+             'it, nor a country off the grid: %d merges over %d cells.' % (
+                 initial_props, MAX_PROPERTIES, 100 * MERGE_HEADROOM['zone'], 100 * MERGE_HEADROOM['country'],
+                 100 * MERGE_HEADROOM['subdivision'], MERGE_WEIGHT['zone'] / MERGE_WEIGHT['subdivision'],
                  MERGE_WEIGHT['country'] / MERGE_WEIGHT['subdivision'], VANISH_PENALTY,
                  sum(d[0] for d in dropped.values()), total_cells))
     subs = sorted(k for k in dropped if k.startswith('subdivision '))

@@ -12,8 +12,9 @@ from common import (GRID, MAX_PROPERTIES, MERGE_WEIGHT, VANISH_PENALTY, alpha2_k
 
 def build_properties(stats, zones, offsets, no_zone):
     """Distinct (zone, country, subdivision) triples, reduced below the limit by
-    dropping, cheapest first, the subdivision (or failing that the zone) of the
-    properties that cover the least area, where the coarser property exists."""
+    dropping, cheapest first (by MERGE_WEIGHT, set from each layer's headroom), the
+    subdivision, the zone or the country of properties, where the coarser property
+    exists."""
     countries, subdivisions = stats['countries'], stats['subdivisions']
     cz, cc, cs = stats['cell_zone'].ravel(), stats['cell_country'].ravel(), stats['cell_sub'].ravel()
     weight = stats['cell_weight'].ravel()

@@ -29,7 +29,7 @@ import numpy as np
 from osgeo import gdal, ogr
 from shapely import wkb as shapely_wkb
 
-from common import (MAX_PROPERTIES, NOTES, NOTES_RAW_LISTS, alpha2_key, log, subdivision_key)
+from common import (MAX_PROPERTIES, NOTES, NOTES_RAW_LISTS, alpha2_key, log, set_merge_weights, subdivision_key)
 from sources import Admin1, IsoCodes, load_zone_countries
 from rasterise import OVERLAP_RULE, gather_cells, rasterise, zone_areas, zone_overlaps, zone_priority
 from assign import choose_cells, choose_claims, cell_statistics, assign, zone_lists, zone_territories
@@ -138,6 +138,7 @@ def main():
     blob += b'\0'
     assert no_zone < 65536
 
+    set_merge_weights(chosen, stats['contradiction_share'])
     props, cell_prop, initial_props, dropped, vanished_subs, vanished_zones = \
         build_properties(stats, zones, offsets, no_zone)
     assert len(props) <= MAX_PROPERTIES
