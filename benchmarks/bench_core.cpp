@@ -189,28 +189,49 @@ BENCHMARK(BM_QtTranslatePluralArg);
 // again without waiting, it is recursive), so the time spent in that lock() call is the
 // time the thread waited. The library is not instrumented and holds the lock exactly as
 // long as without the probe.
+#ifdef LYI18N_BUILD_AUTOTESTS
+// Takes the translation lock before each conversion and adds up how long lock() waited
+// when it was taken by another thread.
+class LockWaitProbe
+{
+public:
+    template<typename Convert>
+    void convert(Convert &&conversion)
+    {
+        if (!m_lock.tryLock()) {
+            const auto start = std::chrono::steady_clock::now();
+            m_lock.lock();
+            m_waitedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+            ++m_contended;
+        }
+        benchmark::DoNotOptimize(conversion());
+        m_lock.unlock();
+    }
+
+    // Per conversion, over all threads.
+    void report(benchmark::State &state) const
+    {
+        state.counters["wait_ns"] = benchmark::Counter(m_waitedNs, benchmark::Counter::kAvgIterations);
+        state.counters["contended"] = benchmark::Counter(m_contended, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    QRecursiveMutex &m_lock = TranslationState::instance()->lock;
+    double m_waitedNs = 0;
+    double m_contended = 0;
+};
+#endif
+
 void BM_ToStringThreads(benchmark::State &state)
 {
     if (state.thread_index() == 0)
         LyLocalizedString::setLanguages(german);
     const LyLocalizedString message = lyi18nd(domain, "Language");
 #ifdef LYI18N_BUILD_AUTOTESTS
-    QRecursiveMutex &lock = TranslationState::instance()->lock;
-    double waitedNs = 0;
-    double contended = 0;
-    for (auto _ : state) {
-        if (!lock.tryLock()) {
-            const auto start = std::chrono::steady_clock::now();
-            lock.lock();
-            waitedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            ++contended;
-        }
-        benchmark::DoNotOptimize(message.toString());
-        lock.unlock();
-    }
-    // Per conversion, over all threads.
-    state.counters["wait_ns"] = benchmark::Counter(waitedNs, benchmark::Counter::kAvgIterations);
-    state.counters["contended"] = benchmark::Counter(contended, benchmark::Counter::kAvgIterations);
+    LockWaitProbe probe;
+    for (auto _ : state)
+        probe.convert([&] { return message.toString(); });
+    probe.report(state);
 #else
     for (auto _ : state)
         benchmark::DoNotOptimize(message.toString());
@@ -226,23 +247,13 @@ void BM_PluralWholeThreads(benchmark::State &state)
         LyLocalizedString::setLanguages(german);
     const QString where = QStringLiteral("/tmp");
 #ifdef LYI18N_BUILD_AUTOTESTS
-    QRecursiveMutex &lock = TranslationState::instance()->lock;
-    double waitedNs = 0;
-    double contended = 0;
+    LockWaitProbe probe;
     for (auto _ : state) {
         // Building takes no lock; only the conversion is serialised.
         const LyLocalizedString message = lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where);
-        if (!lock.tryLock()) {
-            const auto start = std::chrono::steady_clock::now();
-            lock.lock();
-            waitedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            ++contended;
-        }
-        benchmark::DoNotOptimize(message.toString());
-        lock.unlock();
+        probe.convert([&] { return message.toString(); });
     }
-    state.counters["wait_ns"] = benchmark::Counter(waitedNs, benchmark::Counter::kAvgIterations);
-    state.counters["contended"] = benchmark::Counter(contended, benchmark::Counter::kAvgIterations);
+    probe.report(state);
 #else
     for (auto _ : state)
         benchmark::DoNotOptimize(lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where).toString());
