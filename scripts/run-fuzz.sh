@@ -35,15 +35,7 @@ fi
 
 build_dir=build-fuzz
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -G Ninja \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE= -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DBUILD_TESTING=ON -DLYI18N_BUILD_FUZZERS=ON \
-        -DLYI18N_BUILD_BENCHMARKS=OFF -DLYI18N_BUILD_EXAMPLES=OFF > /dev/null
-fi
+"$root/scripts/configure-clang.sh" "$build_dir" "$flags" "-fsanitize=address,undefined" -DLYI18N_BUILD_FUZZERS=ON
 cmake --build "$build_dir" --target lyi18n_fuzzers
 
 if [ ${#names[@]} -eq 0 ]; then

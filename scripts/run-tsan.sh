@@ -38,13 +38,7 @@ fi
 
 build_dir=build-tsan
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=thread"
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -G Ninja \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE= -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
-        -DBUILD_TESTING=ON -DLYI18N_BUILD_BENCHMARKS=OFF -DLYI18N_BUILD_EXAMPLES=OFF > /dev/null
-fi
+"$root/scripts/configure-clang.sh" "$build_dir" "$flags" "-fsanitize=thread"
 cmake --build "$build_dir" --target lyi18n_stress
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
