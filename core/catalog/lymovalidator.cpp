@@ -1,5 +1,7 @@
 #include "lymovalidator_p.h"
 
+#include "lypluralforms_p.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -7,36 +9,31 @@
 #include <cstring>
 #include <vector>
 
-// What the gettext runtime of the C library does with a catalog, and therefore what has
-// to hold before it may see one:
+// What has to hold before the catalog reader may use a file, which then reads it
+// without checking anything again:
 //
-// - It takes every count and offset of the header as given and reads the tables and
-//   strings they point at; a count that does not fit makes it allocate that many
-//   entries.
-// - Every string is read up to its terminating zero, which must sit where the length
-//   says; plural forms are found by skipping from zero to zero.
-// - A lookup through the hash table probes from the message's hash in steps of
+// - Every count and offset of the header lies inside the file, with the tables and
+//   strings they point at; a count that does not fit would have it index past the end.
+// - Every string ends with a zero where its length says; plural forms are found by
+//   skipping from zero to zero.
+// - A look-up through the hash table probes from the message's hash in steps of
 //   1 + hash % (size - 2) until it meets an empty slot or the message. A probe
 //   sequence that never meets an empty slot never ends. System-dependent strings
 //   (revision 1) are inserted into empty slots of an in-memory copy of the table
 //   first, by the same probing, and entries beyond the static strings index the
 //   in-memory table of those strings, which may hold fewer entries than the file.
-// - The header entry (the translation of the empty message) is parsed for
-//   "nplurals=" and "plural=" anywhere in it, the expression by the plural grammar
-//   and later evaluated recursively, dividing by whatever the divisor yields.
-// - The system-dependent segment table is copied to the stack, and so is the value of
-//   the first "charset=" in the header entry when translations are converted.
+// - The header entry (the translation of the empty message) holds a plural rule the
+//   shared plural grammar reads, when it names one, and a charset name of sane length.
+// The checks are those the gettext runtime would need too, so a file admitted here is
+// one the runtime reads as well.
 
 namespace
 {
 constexpr quint32 moMagic = 0x950412de;
 constexpr quint32 segmentsEnd = 0xffffffff;
-// The runtime knows fewer than a hundred segment names ("PRIu64", "I"); far more would
-// only serve to exhaust the stack it copies the table to.
+// Fewer than a hundred segment names exist ("PRIu64", "I"); far more would only serve
+// to make the reader allocate for nothing.
 constexpr quint32 maxSysdepSegments = 4096;
-// Deeper plural expressions than this are no language's; the runtime evaluates them
-// by recursion.
-constexpr int maxPluralDepth = 100;
 // Character set names are a few dozen bytes at most.
 constexpr qsizetype maxCharsetLength = 256;
 
@@ -109,268 +106,6 @@ private:
     bool m_swapped = false;
 };
 
-// The plural expression of the header, read as the runtime's grammar reads it:
-// C's operators ?: || && == != < > <= >= + - * / % ! and parentheses over n and
-// unsigned numbers, ending at ';', a line break or the end of the header.
-class PluralExpression
-{
-public:
-    explicit PluralExpression(QByteArrayView text)
-        : m_text(text)
-    {
-    }
-
-    QString check()
-    {
-        next();
-        expression(0);
-        if (m_error.isNull() && m_token != Token::End)
-            m_error = fault("malformed plural expression in Plural-Forms");
-        return m_error;
-    }
-
-private:
-    enum class Token { End, Invalid, Number, N, Question, Colon, Open, Close, Not, Or, And, Equality, Comparison, Additive, Multiplicative };
-    enum class Op { None, Multiply, Divide, Modulo, Plus, Minus, Less, Greater, LessEqual, GreaterEqual, Equal, NotEqual };
-
-    // What the runtime would compute for a subexpression when it does not depend on n,
-    // in its own arithmetic (unsigned long).
-    struct Node {
-        bool constant = false;
-        unsigned long value = 0;
-        int height = 1;
-    };
-
-    char at(qsizetype i) const { return i < m_text.size() ? m_text[i] : '\0'; }
-
-    void next()
-    {
-        while (at(m_pos) == ' ' || at(m_pos) == '\t')
-            ++m_pos;
-        const char c = at(m_pos);
-        m_op = Op::None;
-        if (c == '\0' || c == ';' || c == '\n') {
-            m_token = Token::End;
-            return;
-        }
-        ++m_pos;
-        switch (c) {
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-            m_number = static_cast<unsigned long>(c - '0');
-            while (at(m_pos) >= '0' && at(m_pos) <= '9')
-                m_number = m_number * 10 + static_cast<unsigned long>(at(m_pos++) - '0');
-            m_token = Token::Number;
-            break;
-        case '=':
-            m_token = at(m_pos) == '=' ? Token::Equality : Token::Invalid;
-            m_op = Op::Equal;
-            ++m_pos;
-            break;
-        case '!':
-            if (at(m_pos) == '=') {
-                ++m_pos;
-                m_token = Token::Equality;
-                m_op = Op::NotEqual;
-            } else {
-                m_token = Token::Not;
-            }
-            break;
-        case '&':
-        case '|':
-            m_token = at(m_pos) == c ? (c == '&' ? Token::And : Token::Or) : Token::Invalid;
-            ++m_pos;
-            break;
-        case '<':
-        case '>':
-            m_token = Token::Comparison;
-            if (at(m_pos) == '=') {
-                ++m_pos;
-                m_op = c == '<' ? Op::LessEqual : Op::GreaterEqual;
-            } else {
-                m_op = c == '<' ? Op::Less : Op::Greater;
-            }
-            break;
-        case '*': m_token = Token::Multiplicative; m_op = Op::Multiply; break;
-        case '/': m_token = Token::Multiplicative; m_op = Op::Divide; break;
-        case '%': m_token = Token::Multiplicative; m_op = Op::Modulo; break;
-        case '+': m_token = Token::Additive; m_op = Op::Plus; break;
-        case '-': m_token = Token::Additive; m_op = Op::Minus; break;
-        case 'n': m_token = Token::N; break;
-        case '?': m_token = Token::Question; break;
-        case ':': m_token = Token::Colon; break;
-        case '(': m_token = Token::Open; break;
-        case ')': m_token = Token::Close; break;
-        default: m_token = Token::Invalid; break;
-        }
-    }
-
-    static int precedence(Token token)
-    {
-        switch (token) {
-        case Token::Or: return 1;
-        case Token::And: return 2;
-        case Token::Equality: return 3;
-        case Token::Comparison: return 4;
-        case Token::Additive: return 5;
-        case Token::Multiplicative: return 6;
-        default: return 0;
-        }
-    }
-
-    bool tooDeep(int depth)
-    {
-        if (depth > maxPluralDepth && m_error.isNull())
-            m_error = fault("plural expression in Plural-Forms nested too deeply");
-        return !m_error.isNull();
-    }
-
-    Node failed(const char *text)
-    {
-        if (m_error.isNull())
-            m_error = fault(text);
-        return Node();
-    }
-
-    Node made(Node node)
-    {
-        if (node.height > maxPluralDepth)
-            tooDeep(node.height);
-        return node;
-    }
-
-    // expression: binary ['?' expression ':' expression], right-associative
-    Node expression(int depth)
-    {
-        if (tooDeep(depth))
-            return Node();
-        const Node condition = binary(1, depth + 1);
-        if (!m_error.isNull() || m_token != Token::Question)
-            return condition;
-        next();
-        const Node then = expression(depth + 1);
-        if (!m_error.isNull())
-            return Node();
-        if (m_token != Token::Colon)
-            return failed("malformed plural expression in Plural-Forms");
-        next();
-        const Node otherwise = expression(depth + 1);
-        if (!m_error.isNull())
-            return Node();
-        Node node;
-        node.constant = condition.constant && then.constant && otherwise.constant;
-        node.value = condition.value ? then.value : otherwise.value;
-        node.height = 1 + qMax(condition.height, qMax(then.height, otherwise.height));
-        return made(node);
-    }
-
-    // Left-associative binary operators by precedence climbing.
-    Node binary(int minPrecedence, int depth)
-    {
-        if (tooDeep(depth))
-            return Node();
-        Node left = unary(depth + 1);
-        for (;;) {
-            if (!m_error.isNull())
-                return Node();
-            const int level = precedence(m_token);
-            if (level == 0 || level < minPrecedence)
-                return left;
-            const Token token = m_token;
-            const Op op = m_op;
-            next();
-            const Node right = binary(level + 1, depth + 1);
-            if (!m_error.isNull())
-                return Node();
-            left = combine(token, op, left, right);
-        }
-    }
-
-    Node unary(int depth)
-    {
-        if (tooDeep(depth))
-            return Node();
-        switch (m_token) {
-        case Token::Not: {
-            next();
-            const Node operand = unary(depth + 1);
-            Node node;
-            node.constant = operand.constant;
-            node.value = !operand.value;
-            node.height = operand.height + 1;
-            return made(node);
-        }
-        case Token::Open: {
-            next();
-            const Node inner = expression(depth + 1);
-            if (!m_error.isNull())
-                return Node();
-            if (m_token != Token::Close)
-                return failed("malformed plural expression in Plural-Forms");
-            next();
-            return inner;
-        }
-        case Token::N:
-            next();
-            return Node();
-        case Token::Number: {
-            Node node;
-            node.constant = true;
-            node.value = m_number;
-            next();
-            return node;
-        }
-        default:
-            return failed("malformed plural expression in Plural-Forms");
-        }
-    }
-
-    Node combine(Token token, Op op, const Node &left, const Node &right)
-    {
-        const unsigned long a = left.value, b = right.value;
-        Node node;
-        node.constant = left.constant && right.constant;
-        node.height = 1 + qMax(left.height, right.height);
-        switch (token) {
-        case Token::Or: node.value = a || b; break;
-        case Token::And: node.value = a && b; break;
-        default:
-            switch (op) {
-            case Op::Multiply: node.value = a * b; break;
-            case Op::Divide:
-            case Op::Modulo:
-                // The runtime divides by whatever the divisor yields, and a division by
-                // zero kills the process; only a divisor known not to be zero is safe.
-                if (!right.constant || b == 0)
-                    return failed("plural expression in Plural-Forms divides by zero or by a value that depends on n");
-                node.value = op == Op::Divide ? a / b : a % b;
-                break;
-            case Op::Plus: node.value = a + b; break;
-            case Op::Minus: node.value = a - b; break;
-            case Op::Less: node.value = a < b; break;
-            case Op::Greater: node.value = a > b; break;
-            case Op::LessEqual: node.value = a <= b; break;
-            case Op::GreaterEqual: node.value = a >= b; break;
-            case Op::Equal: node.value = a == b; break;
-            case Op::NotEqual: node.value = a != b; break;
-            case Op::None: break;
-            }
-        }
-        return made(node);
-    }
-
-    QByteArrayView m_text;
-    qsizetype m_pos = 0;
-    Token m_token = Token::End;
-    Op m_op = Op::None;
-    unsigned long m_number = 0;
-    QString m_error;
-};
-
-bool isCSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The value of the first "charset=" in the header, up to a space, tab or line break.
 QString checkCharset(QByteArrayView header)
 {
@@ -386,25 +121,11 @@ QString checkCharset(QByteArrayView header)
     return QString();
 }
 
-// The runtime looks for "nplurals=" and "plural=" anywhere in the header; without
-// either it uses the Germanic rule, so only a header that has both is checked.
+// "nplurals=" and "plural=" anywhere in the header; without either the rule of English
+// applies. A header that has both must hold a rule the look-up can read.
 QString checkPluralForms(QByteArrayView header)
 {
-    const qsizetype plural = header.indexOf(QByteArrayView("plural="));
-    qsizetype count = header.indexOf(QByteArrayView("nplurals="));
-    if (plural < 0 || count < 0)
-        return QString();
-    count += qsizetype(sizeof("nplurals=") - 1);
-    while (count < header.size() && isCSpace(header[count]))
-        ++count;
-    bool positive = false;
-    if (count < header.size() && header[count] >= '0' && header[count] <= '9') {
-        for (; count < header.size() && header[count] >= '0' && header[count] <= '9'; ++count)
-            positive = positive || header[count] != '0';
-    }
-    if (!positive)
-        return fault("nplurals in Plural-Forms is not a positive number");
-    return PluralExpression(header.sliced(plural + qsizetype(sizeof("plural=") - 1))).check();
+    return LyI18nPrivate::PluralForms::fromHeader(header).error();
 }
 
 // Each residue class modulo d of the hash table must keep an empty slot for every
@@ -469,7 +190,7 @@ QString checkStrings(const MoFile &file, quint32 count, quint32 table, const cha
 }
 
 // Revision 1: strings made of static segments and references to named system-dependent
-// segments ("PRIu64"), which the runtime expands into memory of its own.
+// segments ("PRIu64"), which the reader expands into memory of its own.
 QString checkSystemDependentStrings(const MoFile &file, const Header &h)
 {
     if (h.segmentCount > maxSysdepSegments)
@@ -492,7 +213,7 @@ QString checkSystemDependentStrings(const MoFile &file, const Header &h)
     if (!file.contains(h.sysdepTranslations, 4 * quint64(h.sysdepCount)))
         return fault("translation system-dependent string table out of range");
 
-    // Descriptions and static segments shared between strings could make the runtime
+    // Descriptions and static segments shared between strings could make the reader
     // expand far more than the file holds; a sound file stores each once.
     qint64 budget = 2 * qint64(file.size());
     for (int translated = 0; translated < 2; ++translated) {
@@ -542,7 +263,7 @@ QString checkSystemDependentStrings(const MoFile &file, const Header &h)
     return QString();
 }
 
-// The translation the runtime takes for the header entry: it looks up the empty message
+// The translation the reader takes for the header entry: it looks up the empty message
 // like any other, and its hash is 0, so the probe starts at slot 0 in steps of 1. Slots
 // that are empty in the file may hold system-dependent strings in memory, so the probe
 // may pass as many empty slots as there are such strings.
@@ -640,7 +361,7 @@ QString lyValidateMoCatalog(QByteArrayView data)
     if (!error.isNull())
         return error;
 
-    // The runtime ignores a table of two slots or fewer and searches the sorted
+    // A reader ignores a table of two slots or fewer and searches the sorted
     // originals instead; revision 1 needs the table.
     if (h.hashSize > 2) {
         if (!file.contains(h.hashOffset, 4 * quint64(h.hashSize)))

@@ -22,10 +22,9 @@
 #endif
 
 /*
-    Checks the bytes of a GNU MO catalog the way a careful reader would before the
-    gettext runtime gets them: the runtime trusts every offset, count and string of the
-    file, so a damaged catalog can crash it, make it loop for ever or make it allocate
-    gigabytes on the first lookup.
+    Checks the bytes of a GNU MO catalog once, before the catalog reader uses them: the
+    reader then trusts every offset, count and string of the file, so that a look-up
+    checks nothing and a damaged catalog is refused as a whole rather than read wrongly.
 
     Returns a null string for a sound catalog, otherwise a short English description of
     the first fault found ("hash table out of range"). Reads nothing outside \a data and

@@ -152,6 +152,14 @@ void tst_LyMoValidator::validate_data()
         sound);
     ROW("misspelt nplurals, ignored by the runtime", withPluralForms(base, "nplural=1; plural=0;"), sound);
     ROW("expression ends at the line break", withPluralForms(base, "nplurals=2; plural=(n > 1)"), sound);
+    ROW("fields in the other order", withPluralForms(base, "plural=n != 1; nplurals=2;"), sound);
+    ROW("32 nested parentheses",
+        withPluralForms(base, "nplurals=2; plural=" + QByteArray(32, '(') + "n != 1" + QByteArray(32, ')') + ";"), sound);
+    ROW("a constant beyond 32 bits", withPluralForms(base, "nplurals=2; plural=n != 10000000000;"), sound);
+    // The library evaluates the rule itself and never traps: a division by zero picks
+    // the first form, so it is no reason to refuse the file.
+    ROW("division by zero", withPluralForms(base, "nplurals=2; plural=n / 0;"), sound);
+    ROW("modulo by a value of n", withPluralForms(base, "nplurals=2; plural=n % (n - 1);"), sound);
 
     // truncated header
     const char *const fields[] = {"magic number", "revision", "string count", "original string table offset",
@@ -232,8 +240,6 @@ void tst_LyMoValidator::validate_data()
     // Plural-Forms
     const QString notPositive = QStringLiteral("nplurals in Plural-Forms is not a positive number");
     const QString malformed = QStringLiteral("malformed plural expression in Plural-Forms");
-    const QString divides =
-        QStringLiteral("plural expression in Plural-Forms divides by zero or by a value that depends on n");
     const QString tooDeep = QStringLiteral("plural expression in Plural-Forms nested too deeply");
     ROW("nplurals=0", withPluralForms(base, "nplurals=0; plural=0;"), notPositive);
     ROW("nplurals not a number", withPluralForms(base, "nplurals=two; plural=n != 1;"), notPositive);
@@ -243,10 +249,8 @@ void tst_LyMoValidator::validate_data()
     ROW("single &", withPluralForms(base, "nplurals=2; plural=n & 1;"), malformed);
     ROW("? without :", withPluralForms(base, "nplurals=2; plural=n ? 1;"), malformed);
     ROW("trailing word", withPluralForms(base, "nplurals=2; plural=n != 1 x;"), malformed);
-    ROW("division by zero", withPluralForms(base, "nplurals=2; plural=n / 0;"), divides);
-    ROW("modulo by a value of n", withPluralForms(base, "nplurals=2; plural=n % (n - 1);"), divides);
     ROW("parentheses nested too deeply",
-        withPluralForms(base, "nplurals=2; plural=" + QByteArray(40, '(') + "n" + QByteArray(40, ')') + ";"), tooDeep);
+        withPluralForms(base, "nplurals=2; plural=" + QByteArray(120, '(') + "n" + QByteArray(120, ')') + ";"), tooDeep);
     ROW("negations nested too deeply", withPluralForms(base, "nplurals=2; plural=" + QByteArray(120, '!') + "n;"),
         tooDeep);
     ROW("a chain too deep to evaluate",
