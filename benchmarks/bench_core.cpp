@@ -3,9 +3,6 @@
 // .qm made from the same .po file).
 #include <LyLocalizedString>
 
-#ifdef LYI18N_BUILD_AUTOTESTS
-#include "translationstate_p.h"
-#endif
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -184,58 +181,14 @@ void BM_QtTranslatePluralArg(benchmark::State &state)
 }
 BENCHMARK(BM_QtTranslatePluralArg);
 
-// Threads converting at once. Conversions are serialised by the translation lock; the
-// harness takes that lock itself before each conversion (the conversion then takes it
-// again without waiting, it is recursive), so the time spent in that lock() call is the
-// time the thread waited. The library is not instrumented and holds the lock exactly as
-// long as without the probe.
-#ifdef LYI18N_BUILD_AUTOTESTS
-// Takes the translation lock before each conversion and adds up how long lock() waited
-// when it was taken by another thread.
-class LockWaitProbe
-{
-public:
-    template<typename Convert>
-    void convert(Convert &&conversion)
-    {
-        if (!m_lock.tryLock()) {
-            const auto start = std::chrono::steady_clock::now();
-            m_lock.lock();
-            m_waitedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            ++m_contended;
-        }
-        benchmark::DoNotOptimize(conversion());
-        m_lock.unlock();
-    }
-
-    // Per conversion, over all threads.
-    void report(benchmark::State &state) const
-    {
-        state.counters["wait_ns"] = benchmark::Counter(m_waitedNs, benchmark::Counter::kAvgIterations);
-        state.counters["contended"] = benchmark::Counter(m_contended, benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    QRecursiveMutex &m_lock = TranslationState::instance()->lock;
-    double m_waitedNs = 0;
-    double m_contended = 0;
-};
-#endif
-
+// Threads converting at once: throughput over all threads.
 void BM_ToStringThreads(benchmark::State &state)
 {
     if (state.thread_index() == 0)
         LyLocalizedString::setLanguages(german);
     const LyLocalizedString message = lyi18nd(domain, "Language");
-#ifdef LYI18N_BUILD_AUTOTESTS
-    LockWaitProbe probe;
-    for (auto _ : state)
-        probe.convert([&] { return message.toString(); });
-    probe.report(state);
-#else
     for (auto _ : state)
         benchmark::DoNotOptimize(message.toString());
-#endif
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ToStringThreads)->ThreadRange(1, 8)->UseRealTime();
@@ -246,18 +199,8 @@ void BM_PluralWholeThreads(benchmark::State &state)
     if (state.thread_index() == 0)
         LyLocalizedString::setLanguages(german);
     const QString where = QStringLiteral("/tmp");
-#ifdef LYI18N_BUILD_AUTOTESTS
-    LockWaitProbe probe;
-    for (auto _ : state) {
-        // Building takes no lock; only the conversion is serialised.
-        const LyLocalizedString message = lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where);
-        probe.convert([&] { return message.toString(); });
-    }
-    probe.report(state);
-#else
     for (auto _ : state)
         benchmark::DoNotOptimize(lyi18ndp(domain, pluralSingular, pluralPlural).subs(3).subs(where).toString());
-#endif
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PluralWholeThreads)->ThreadRange(1, 8)->UseRealTime();

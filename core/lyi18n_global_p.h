@@ -40,6 +40,14 @@ namespace LyI18nNames
 inline constexpr char ownDomain[] = "lyi18n6";
 }
 
+namespace LyI18nPrivate
+{
+// Moves the translation state's generation on: what conversions keep (the markup
+// renderers' resolved texts and structures) is resolved afresh. For changes outside the
+// messages area, such as a locale directory registered for a domain.
+void advanceTranslationGeneration();
+}
+
 // Messages, catalogs and the Qt adaptors: "oru.i18n".
 Q_DECLARE_LOGGING_CATEGORY(LYI18N_LOG)
 // The markup processor, its patterns and UI markers: "oru.i18n.lyuit".

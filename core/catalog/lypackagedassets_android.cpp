@@ -16,12 +16,6 @@
 // classes already understand "assets:/" paths. What only Android has is the
 // application's context, which hands out the manager.
 
-extern "C" {
-// The gettext runtime's loader of a catalog from an open stream: it reads a GNU MO
-// catalog and makes it the domain's catalog, replacing one loaded before.
-void loadMessageCatalogFile(const char *domain, FILE *stream);
-}
-
 namespace
 {
 struct AndroidPackage {
@@ -90,11 +84,6 @@ qint64 Asset::length() const
 const void *Asset::buffer() const
 {
     return m_handle ? AssetManager::buffer(m_handle) : nullptr;
-}
-
-void loadMessageCatalog(const QByteArray &domain, FILE *stream)
-{
-    loadMessageCatalogFile(domain.constData(), stream);
 }
 }
 

@@ -2,23 +2,17 @@
 
 #ifndef Q_OS_ANDROID
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #ifdef LYI18N_HAVE_ASSET_MANAGER
 #include "lypackagedassets_assetmanager_p.h"
 #endif
 
 #include <dlfcn.h>
-#include <libintl.h>
 
 #include <cstdlib>
-#include <cstring>
 
 // Systems without application packages: a directory of the application's (or a
 // test's) choosing plays the package, so that everything built on packaged assets
@@ -62,34 +56,6 @@ struct HostPackage {
     }
 };
 
-// glibc has no loader for catalogs in memory: it reads catalogs only from files below
-// a directory bound to the domain, chosen by the language in LANGUAGE. Loaded catalogs
-// are therefore written to files of our own, named after their content, so that
-// binding the same catalog again (every switch between languages binds) reuses the
-// file glibc already has, and a catalog with other content gets a file glibc has not
-// seen (it never reloads a file it has read).
-struct LoadedCatalogs {
-    QMutex mutex;
-    QTemporaryDir directory{QDir::tempPath() + QStringLiteral("/lyi18n-catalogs-XXXXXX")};
-};
-Q_GLOBAL_STATIC(LoadedCatalogs, loadedCatalogs)
-
-// A single path component: anything else could write outside our directory.
-bool isPlainName(const QByteArray &name)
-{
-    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
-}
-
-// The language glibc will look the domain up in: the first entry of LANGUAGE, which
-// the catalog being bound has set to its own language.
-QByteArray languageBeingBound()
-{
-    const char *value = std::getenv("LANGUAGE");
-    if (!value)
-        return QByteArray();
-    const char *end = std::strchr(value, ':');
-    return end ? QByteArray(value, end - value) : QByteArray(value);
-}
 }
 
 namespace LyPackagedAssets
@@ -197,39 +163,6 @@ const void *Asset::buffer() const
         return AssetManager::buffer(m_handle);
 #endif
     return static_cast<const QByteArray *>(m_handle)->constData();
-}
-
-void loadMessageCatalog(const QByteArray &domain, FILE *stream)
-{
-    QByteArray bytes;
-    char chunk[16384];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof(chunk), stream)) > 0)
-        bytes.append(chunk, qsizetype(count));
-    if (std::ferror(stream))
-        return;
-
-    const QByteArray language = languageBeingBound();
-    if (!isPlainName(language) || !isPlainName(domain))
-        return;
-
-    LoadedCatalogs *loaded = loadedCatalogs();
-    if (!loaded)
-        return; // process exit
-    QMutexLocker locker(&loaded->mutex);
-    if (!loaded->directory.isValid())
-        return;
-    const QString base = loaded->directory.path() + QLatin1Char('/')
-        + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    const QString file = base + QLatin1Char('/') + QString::fromLocal8Bit(language) + QLatin1String("/LC_MESSAGES/")
-        + QString::fromLocal8Bit(domain) + QLatin1String(".mo");
-    if (!QFileInfo::exists(file)) {
-        QDir().mkpath(QFileInfo(file).path());
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            return;
-    }
-    ::bindtextdomain(domain.constData(), QFile::encodeName(base).constData());
 }
 }
 

@@ -23,8 +23,8 @@
     the package goes through this namespace; each platform implements it once:
 
     - Android (lypackagedassets_android.cpp): the package's asset manager, obtained
-      from the application's context, Qt's own "assets:/" file access, the C
-      library's fmemopen and the gettext runtime's stream loader.
+      from the application's context, Qt's own "assets:/" file access and the C
+      library's fmemopen.
     - Every other system (lypackagedassets_host.cpp): a directory stands in for the
       package. It is given by setHostPackage(), or else by the environment variable
       LYI18N_ASSET_ROOT, read once at the first use. With neither there is no
@@ -66,11 +66,6 @@ LYI18N_EXPORT QByteArray readFile(const QString &location, bool *ok = nullptr);
 
 // The C library's fmemopen, looked up once at run time; null where there is none.
 MemoryStreamOpener memoryStreamOpener();
-
-// Makes the GNU MO catalog read from \a stream the catalog of \a domain in the
-// gettext runtime, replacing one loaded before. Called under the catalog lock, while
-// LANGUAGE names the language of the catalog being bound.
-void loadMessageCatalog(const QByteArray &domain, FILE *stream);
 
 // One asset opened through the asset manager, closed again by the destructor. Its
 // bytes are reachable while it is open.

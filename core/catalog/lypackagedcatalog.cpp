@@ -13,9 +13,9 @@
 
 // Catalogs that ship inside the application package under "assets:/share/locale/".
 // Where the C library can open a stream over memory, a catalog is read straight from
-// the package at every bind. Elsewhere it is copied once into the cache directory and
-// bound from there like any catalog file; the copy outlives the process and is used
-// by every later run without being compared with the package again.
+// the package. Elsewhere it is copied once into the cache directory and read from there
+// like any catalog file; the copy outlives the process and is used by every later run
+// without being compared with the package again.
 
 namespace
 {
@@ -102,29 +102,4 @@ QString locatePackagedCatalog(const QString &relativePath)
         return copyLocation;
     qCWarning(LYI18N_LOG) << "Failed to copy catalog:" << error << packaged << copyLocation;
     return QString();
-}
-
-void loadPackagedCatalog(const QByteArray &domain, const QByteArray &location)
-{
-    const LyPackagedAssets::Asset asset(location.mid(LyPackagedAssets::assetsPrefixLength));
-    if (!asset.isOpen()) {
-        qWarning() << "unable to load asset" << location;
-        return;
-    }
-    // Without memory streams (a location from a registered "assets:/" directory), or
-    // without the asset's bytes, there is nothing to hand to the runtime: the domain
-    // keeps the catalog it had.
-    const LyPackagedAssets::MemoryStreamOpener openStream = LyPackagedAssets::memoryStreamOpener();
-    const void *content = asset.buffer();
-    const qint64 length = asset.length();
-    if (!openStream || !content || length < 0)
-        return;
-    // The runtime trusts what it reads; a damaged catalog is never handed to it.
-    if (!admitCatalogBytes(QString::fromLocal8Bit(location), QByteArrayView(static_cast<const char *>(content), qsizetype(length))))
-        return;
-    FILE *stream = openStream(const_cast<void *>(content), size_t(length), "r");
-    if (!stream)
-        return;
-    LyPackagedAssets::loadMessageCatalog(domain, stream);
-    std::fclose(stream);
 }

@@ -12,7 +12,6 @@
 #include "lyi18n_global_p.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 /*!
@@ -23,21 +22,6 @@
     Called without the catalog lock.
 */
 QString locatePackagedCatalog(const QString &relativePath);
-
-/*!
-    \internal
-    Loads the catalog at \a location (beginning with "assets:/") into the gettext
-    runtime for \a domain. Called under the catalog lock while binding.
-*/
-void loadPackagedCatalog(const QByteArray &domain, const QByteArray &location);
-
-/*!
-    \internal
-    Whether the catalog \a bytes read from \a location may be handed to the gettext
-    runtime. They are validated at the first call for \a location and the verdict is
-    kept for the life of the process; a damaged catalog is warned about once.
-*/
-bool admitCatalogBytes(const QString &location, QByteArrayView bytes);
 
 /*!
     \internal

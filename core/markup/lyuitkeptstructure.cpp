@@ -1,4 +1,4 @@
-// What the markup renderers keep between renderings, all under the translation lock:
+// What the markup renderers keep between renderings, each renderer for its own thread:
 // the structure of a translation read once with its arguments as pieces of their own
 // (replayed, or compiled into pieces that are only filled in), the resolved texts of
 // the library's own messages, and the generation and switch that say when they hold.
@@ -32,10 +32,8 @@ inline bool isSentinel(char16_t c, qsizetype count)
     return c >= firstSentinel && qsizetype(c - firstSentinel) < count;
 }
 
-// Both are read and written under the translation lock, except that the generation
-// is also bumped by addDomainLocaleDir(), which holds only the catalog lock.
-bool cachesEnabled = true;
-std::atomic<quint64> stateGeneration{1};
+// A switch for the autotests, which compare the kept structures with reading anew.
+std::atomic<bool> cachesEnabled{true};
 
 // What the reader gives for a plain argument inside an attribute value: the
 // references resolved, tabs and line feeds normalised to spaces.
@@ -233,23 +231,18 @@ bool isPlainArgument(const QString &argument)
 
 quint64 lyuitStateGeneration()
 {
-    return stateGeneration.load(std::memory_order_relaxed);
-}
-
-void invalidateLyuitState()
-{
-    stateGeneration.fetch_add(1, std::memory_order_relaxed);
+    return LyI18nPrivate::SettingsScope::pinnedGeneration();
 }
 
 void setLyuitCachesEnabled(bool enabled)
 {
-    QMutexLocker locker(&TranslationState::instance()->lock);
-    cachesEnabled = enabled;
+    cachesEnabled.store(enabled, std::memory_order_relaxed);
+    LyI18nPrivate::advanceTranslationGeneration();
 }
 
 bool lyuitCachesEnabled()
 {
-    return cachesEnabled;
+    return cachesEnabled.load(std::memory_order_relaxed);
 }
 
 LyuitResolvedTexts::Entry *LyuitResolvedTexts::entry(const LyLocalizedString &message)
@@ -284,7 +277,7 @@ bool LyuitResolvedTexts::fill(const LyLocalizedString &pattern, const QString *a
     Entry *found = entry(pattern);
     if (!found->resolved)
         return false;
-    const QChar placeholder = TranslationState::instance()->placeholderChar;
+    const QChar placeholder = LyI18nPrivate::TranslationState::instance()->placeholderChar;
     if (found->pieceArguments != count && found->pieceArguments != -2) {
         // Split once where the substitution puts the arguments, by substituting
         // private-use characters that stand for them.
@@ -356,18 +349,19 @@ std::shared_ptr<const LyuitRenderer::Structure> LyuitRenderer::structureFor(cons
 
 LyuitResolvedTexts *LyuitRenderer::resolvedTexts() const
 {
-    if (!cachesEnabled)
+    if (!lyuitCachesEnabled())
         return nullptr;
-    const TranslationState &state = *TranslationState::instance();
-    if (state.scriptingEngine)
+    const LyI18nPrivate::TranslationState &state = *LyI18nPrivate::TranslationState::instance();
+    if (state.scriptingEngine.load(std::memory_order_acquire))
         return nullptr;
+    // The renderer belongs to one thread, and the generation moves on with every
+    // change of the settings, the languages among them.
     const quint64 generation = lyuitStateGeneration();
-    if (resolved.generation != generation || resolved.languages != state.languages) {
+    if (resolved.generation != generation) {
         resolved.entries.clear();
         resolved.formatted.clear();
         ++resolved.epoch;
         resolved.generation = generation;
-        resolved.languages = state.languages;
     }
     return &resolved;
 }

@@ -46,6 +46,11 @@ UiMarker splitUiMarker(const QString &text)
 
 Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetup &setup)
 {
+    return resolveMarkerFormat(context, LyuitSetupPrivate::get(setup));
+}
+
+Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetupPrivate &setup)
+{
     const LyuitSharedData &shared = LyuitSharedData::instance();
     const UiMarker marker = splitUiMarker(context);
 
@@ -73,7 +78,7 @@ Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetup
 
     Lyuit::VisualFormat format = shared.markerFormats.value(marker.format, Lyuit::FormatUndefined);
     if (format == Lyuit::FormatUndefined) {
-        const auto &formatsByMarker = LyuitSetupPrivate::get(setup).formatsByMarker;
+        const auto &formatsByMarker = setup.formatsByMarker;
         const auto byRole = formatsByMarker.constFind(role);
         if (byRole != formatsByMarker.constEnd()) {
             const auto byCue = byRole->constFind(cue);
@@ -123,8 +128,5 @@ void LyuitSetup::setFormatForMarker(const QString &marker, Lyuit::VisualFormat f
         return;
     }
 
-    // Renderings read the marker formats under this lock.
-    QMutexLocker locker(&TranslationState::instance()->lock);
-    invalidateLyuitState();
-    d->formatsByMarker[*role][cue] = format;
+    d->setMarkerFormat(*role, cue, format);
 }

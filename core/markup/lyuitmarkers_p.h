@@ -15,6 +15,7 @@
 #include <QString>
 
 class LyuitSetup;
+class LyuitSetupPrivate;
 
 /*!
     \internal
@@ -36,5 +37,6 @@ LYI18N_TOOL_EXPORT UiMarker splitUiMarker(const QString &text);
     FormatUndefined.
 */
 LYI18N_AUTOTEST_EXPORT Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetup &setup);
+Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetupPrivate &setup);
 
 #endif

@@ -38,7 +38,7 @@ struct OwnMessages {
     {
         if (resolved && languages.isEmpty()) {
             if (const QString *text = resolved->resolve(message))
-                return substitutePlaceholders(*text, QStringList(), TranslationState::instance()->placeholderChar);
+                return substitutePlaceholders(*text, QStringList(), LyI18nPrivate::TranslationState::instance()->placeholderChar);
         }
         allResolved = false;
         return message.toString(languages);

@@ -10,6 +10,7 @@
 #include "lyuitkeptstructure_p.h"
 #include "lyuitmarkers_p.h"
 #include "lyuitsetup_p.h"
+#include "translationstate_p.h"
 
 #include <QXmlStreamReader>
 
@@ -27,10 +28,12 @@ LyuitRenderer::~LyuitRenderer() = default;
 QString LyuitRenderer::render(const QByteArray &domain, const QString &context, const QString &text,
                               Lyuit::VisualFormat format, const LyuitTemplate *source) const
 {
-    const LyuitSetup &setup = LyuitSetupPrivate::forDomain(domain);
-    const LyuitSetupPrivate &setupData = LyuitSetupPrivate::get(setup);
+    // Inside a conversion this is the conversion's own scope: the setup and the
+    // settings stay those it started with.
+    const LyI18nPrivate::SettingsScope scope;
+    const LyuitSetupPrivate &setupData = LyuitSetupPrivate::forRendering(domain);
     if (format == Lyuit::FormatUndefined)
-        format = resolveMarkerFormat(context, setup);
+        format = resolveMarkerFormat(context, setupData);
 
     if (!text.contains(QLatin1Char('<')))
         return finishText(text, format);

@@ -40,9 +40,9 @@ struct LyuitTemplate {
     \internal
     What rendering remembers of the library's own messages (patterns, key names,
     delimiters): the text each one resolves to in the process-wide languages, for the
-    messages whose conversion is a plain catalog look-up. Filled and read under the
-    translation lock; emptied whenever the languages, a setup or a locale directory
-    change.
+    messages whose conversion is a plain catalog look-up. Each renderer has its own,
+    used by one thread only; emptied whenever the languages, a setup or a locale
+    directory change (the state's generation).
 */
 struct LyuitResolvedTexts {
     struct Entry {
@@ -76,7 +76,6 @@ struct LyuitResolvedTexts {
     }
     static constexpr qsizetype maxFormatted = 256;
     QHash<FormattedKey, QString> formatted;
-    QStringList languages;
     quint64 generation = 0;
 
     // The resolved text of a message kept in a setup or the shared tables (the record
@@ -97,18 +96,18 @@ private:
 
 /*!
     \internal
-    Counts the changes that resolved pattern texts depend on besides the languages:
-    setups created or changed, formats for markers, locale directories added. Bumped
-    by those setters, read under the translation lock by the renderers.
+    The translation state's generation as the conversion running on this thread pinned
+    it: what renderers keep of resolved pattern texts holds while it is unchanged. It
+    moves on with every change of the settings (languages, setups, marker formats) and
+    of the locale directories. Only valid inside a settings scope (every rendering is).
 */
 LYI18N_AUTOTEST_EXPORT quint64 lyuitStateGeneration();
-void invalidateLyuitState();
 
 /*!
     \internal
     Switches off the structures and resolved texts kept by the renderers, so that every
     rendering reads its text with the XML reader and converts every pattern (for the
-    autotests, which compare both paths). Takes the translation lock.
+    autotests, which compare both paths). Conversions that start afterwards follow it.
 */
 LYI18N_AUTOTEST_EXPORT void setLyuitCachesEnabled(bool enabled);
 bool lyuitCachesEnabled();
@@ -118,24 +117,25 @@ bool lyuitCachesEnabled();
     The ordinary text a message without arguments resolves to in \a languages (the
     process-wide ones when empty), when its conversion is nothing but catalog look-ups:
     no warning, no script, no scripting engine loaded, no plural, no argument. Returns
-    false otherwise. The caller holds the translation lock.
+    false otherwise.
 */
 bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList &languages, QString &text);
 
 /*!
     \internal
     The markup formatter of one language. Message resolution creates one per winning
-    language and keeps it in the translation state.
+    language on each thread that converts, kept for that thread's life: a formatter is
+    used by one thread only, so what it keeps needs no lock.
 
     render() chooses the visual format (the requested one or the one of the context's
     UI marker), renders the tags through the patterns of the domain's setup and, when
     the text is not well-formed, falls back to a forgiving scan. It never fails: the
     caller always gets text, and problems are logged on "oru.i18n.lyuit".
 
-    render() takes no lock: its caller holds the translation state's lock, which the
-    setup setters take too, so a domain's setup never changes during a rendering.
+    render() takes no lock: it reads the domain's setup from the settings its
+    conversion pinned, an immutable copy, so a setup never changes during a rendering.
 
-    What a formatter keeps, all read and filled under that same lock: the structure of
+    What a formatter keeps: the structure of
     every marked-up translation it has rendered more than once (keyed by the
     translation before substitution and its argument count; a few kilobytes each, see
     the benchmarks), so that a later rendering only fills the arguments in, and the resolved texts of the

@@ -61,15 +61,34 @@ public:
     QByteArray domain;
     QHash<QString, LyuitTagDef> tagDefs;
     QHash<int, QHash<int, Lyuit::VisualFormat>> formatsByMarker;
+    // A setup of the registry, whose changes are published to the renderings; false
+    // for the built-in setup while it is made.
+    bool registered = false;
 
     static const LyuitSetupPrivate &get(const LyuitSetup &setup) { return *setup.d; }
     static LyuitSetupPrivate &get(LyuitSetup &setup) { return *setup.d; }
     static LyuitSetup *create(const QByteArray &domain) { return new LyuitSetup(domain); }
     // The registry owns the setups; users never create or destroy one.
     static void destroy(LyuitSetup *setup) { delete setup; }
-    // Lyuit::setupForDomain() for a caller that already holds the translation lock,
-    // as every rendering does: the registry lookup adds no locking of its own.
+    // Lyuit::setupForDomain(): the domain's setup in the registry, made from the
+    // built-in one on first use.
     static LyuitSetup &forDomain(const QByteArray &domain);
+    // The setup a rendering of the domain uses: the copy published in the settings the
+    // conversion pinned, or the built-in setup for a domain that has none. Only valid
+    // inside a settings scope.
+    static const LyuitSetupPrivate &forRendering(const QByteArray &domain);
+    // The built-in tags, patterns and marker formats.
+    static const LyuitSetupPrivate &builtin();
+
+    // Applies \a change (a callable without arguments that changes this setup) and
+    // publishes the result, as one step under the settings lock.
+    template<typename Change>
+    void change(Change change);
+    void setMarkerFormat(int role, int cue, Lyuit::VisualFormat format);
+
+private:
+    // Publishes a copy of this setup; the caller holds the settings lock.
+    void publishLocked() const;
 };
 
 // The built-in tags, patterns and their formatting functions.

@@ -372,41 +372,38 @@ LyLocalizedString lyxi18ndcp(const char *domain, const char *context, const char
     return LyLocalizedString(domain, context, singular, plural, true);
 }
 
-// Process-wide settings
+// Process-wide settings: each setter publishes a new settings record, which every
+// conversion that starts after it returns reads.
+
+using LyI18nPrivate::TranslationSettings;
+using LyI18nPrivate::TranslationState;
 
 void LyLocalizedString::setApplicationDomain(const QByteArray &domain)
 {
-    TranslationState *state = TranslationState::instance();
-    QMutexLocker locker(&state->lock);
-    state->applicationDomain = domain;
+    TranslationState::instance()->changeSettings(
+        [&domain](TranslationSettings &settings) { settings.applicationDomain = domain; });
 }
 
 QByteArray LyLocalizedString::applicationDomain()
 {
-    TranslationState *state = TranslationState::instance();
-    QMutexLocker locker(&state->lock);
-    return state->applicationDomain;
+    return TranslationState::instance()->settings()->applicationDomain;
 }
 
 QStringList LyLocalizedString::languages()
 {
-    TranslationState *state = TranslationState::instance();
-    QMutexLocker locker(&state->lock);
-    return state->languages;
+    return TranslationState::instance()->settings()->languages;
 }
 
 void LyLocalizedString::setLanguages(const QStringList &languages)
 {
-    TranslationState *state = TranslationState::instance();
-    QMutexLocker locker(&state->lock);
-    state->languages = languages;
+    TranslationState::instance()->changeSettings(
+        [&languages](TranslationSettings &settings) { settings.languages = languages; });
 }
 
 void LyLocalizedString::clearLanguages()
 {
     TranslationState *state = TranslationState::instance();
-    QMutexLocker locker(&state->lock);
-    state->languages = state->localeLanguages;
+    state->changeSettings([state](TranslationSettings &settings) { settings.languages = state->localeLanguages; });
 }
 
 void LyLocalizedString::addDomainLocaleDir(const QByteArray &domain, const QString &path)

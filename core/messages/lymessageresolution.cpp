@@ -11,6 +11,10 @@
 #include "lyuitrenderer_p.h"
 #include "translationstate_p.h"
 
+using LyI18nPrivate::SettingsScope;
+using LyI18nPrivate::TranslationSettings;
+using LyI18nPrivate::TranslationState;
+
 namespace
 {
 
@@ -46,7 +50,7 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
     for (const QString &language : languages) {
         if (language == state.sourceLanguage)
             break;
-        const LyCatalog &catalog = state.getCatalogLocked(domain, language);
+        const LyCatalog &catalog = state.getCatalog(domain, language);
         QString translation;
         if (context.isNull()) {
             translation = plural.isNull() ? catalog.translate(text) : catalog.translate(text, plural, n);
@@ -151,7 +155,7 @@ FencedTranslation splitAtFence(const Conversion &conversion, QString &&text, qsi
     if (fence > 0) {
         result.ordinary = text.left(fence);
         result.scripted = text.mid(fence + state.scriptFence.size());
-        if (!result.scripted.isEmpty() && !state.scriptingLoadAttempted) {
+        if (!result.scripted.isEmpty() && !state.scriptingLoadAttempted.load(std::memory_order_acquire)) {
             loadScripting(state);
             // Opening the library's own catalog for the language queues its script module.
             state.getCatalog(state.ownDomain, *conversion.language);
@@ -218,7 +222,7 @@ void runScripting(const Conversion &conversion, const QString &scripted, const R
                   QString &text)
 {
     TranslationState &state = conversion.state;
-    if (scripted.isEmpty() && !state.scriptingEngine)
+    if (scripted.isEmpty() && !state.scriptingEngine.load(std::memory_order_acquire))
         return;
     // The country code is for scripting only; most conversions have none.
     const QString country = countryCode(conversion.languages);
@@ -229,34 +233,30 @@ void runScripting(const Conversion &conversion, const QString &scripted, const R
         if (!result.text.isEmpty() && !result.fallback)
             text = conversion.rendersMarkup ? renderMarkup(conversion, result.text) : result.text;
     }
-    if (state.scriptingEngine)
-        runPostCalls(state, context, text);
+    runPostCalls(state, context, text);
 }
 
 QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray &domain, const QStringList &languages,
                        Lyuit::VisualFormat format, bool asArgument)
 {
     TranslationState &state = *TranslationState::instance();
-    QMutexLocker locker(&state.lock);
+    // The settings stay as they were when the outermost conversion of this thread
+    // started, for every step and nested conversion: the language list the winning
+    // language points into cannot change under it.
+    const SettingsScope scope;
+    const TranslationSettings &settings = scope.settings();
     if (!checkConvertible(message))
         return QString();
 
     Conversion conversion{state,
                           message,
-                          domain.isEmpty() ? state.applicationDomain : domain,
-                          languages.isEmpty() ? state.languages : languages,
+                          domain.isEmpty() ? settings.applicationDomain : domain,
+                          languages.isEmpty() ? settings.languages : languages,
                           format,
                           message.markupAware && !asArgument};
     RawTranslation raw = translateRaw(state, conversion.domain, conversion.languages, message.context,
                                       message.text, message.plural, message.pluralNumber);
     const qsizetype fence = findFence(raw.text, state.scriptFence);
-    // Nested conversions and scripts run code that may replace the language list the
-    // winning language points into: keep it by value then.
-    QString winningLanguage;
-    if (fence >= 0 || !message.nestedMessages.isEmpty() || state.scriptingEngine) {
-        winningLanguage = *raw.language;
-        raw.language = &winningLanguage;
-    }
     conversion.language = raw.language;
 
     FencedTranslation translation = splitAtFence(conversion, std::move(raw.text), fence);
@@ -300,13 +300,14 @@ QString LyLocalizedString::toString(Lyuit::VisualFormat format) const
 bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList &languages, QString &text)
 {
     TranslationState &state = *TranslationState::instance();
+    const SettingsScope scope;
     const LyLocalizedStringPrivate &d = LyLocalizedStringPrivate::data(message);
-    const QByteArray &domain = d.domain.isEmpty() ? state.applicationDomain : d.domain;
+    const QByteArray &domain = d.domain.isEmpty() ? scope.settings().applicationDomain : d.domain;
     // Everything that would make a conversion warn, run a script or fill in an argument.
-    if (state.scriptingEngine || d.text.isEmpty() || domain.isEmpty() || !d.plural.isNull() || d.markupAware
+    if (state.scriptingEngine.load(std::memory_order_acquire) || d.text.isEmpty() || domain.isEmpty() || !d.plural.isNull() || d.markupAware
         || !d.arguments.isEmpty() || (!d.context.isNull() && d.context.isEmpty()))
         return false;
-    const RawTranslation raw = translateRaw(state, domain, languages.isEmpty() ? state.languages : languages,
+    const RawTranslation raw = translateRaw(state, domain, languages.isEmpty() ? scope.settings().languages : languages,
                                             d.context, d.text, d.plural, d.pluralNumber);
     if (findFence(raw.text, state.scriptFence) >= 0)
         return false;

@@ -11,6 +11,8 @@
 #include <QPluginLoader>
 #include <QStandardPaths>
 
+using LyI18nPrivate::TranslationState;
+
 namespace
 {
 
@@ -231,7 +233,7 @@ void ScriptParser::evaluate(qsizetype start, const QList<QVariant> &arguments, I
     const LyLocalizedStringPrivate &message = m_context.message;
     QString error;
     bool fallback = false;
-    result.text = m_state.scriptingEngine->evaluate(
+    result.text = m_state.scriptingEngine.load(std::memory_order_acquire)->evaluate(
         arguments, m_context.language, m_context.country, QString::fromUtf8(message.context),
         message.dynamicContext, QString::fromUtf8(message.text), m_context.resolvedArguments,
         m_context.resolvedValues, m_ordinary, m_state.scriptModulesToLoad, error, fallback);
@@ -305,9 +307,12 @@ bool ScriptParser::isReference(const QString &word, QVariant &value) const
 
 void loadScripting(TranslationState &state)
 {
-    QMutexLocker locker(&state.lock);
-    state.scriptingEngine = nullptr;
-    state.scriptingLoadAttempted = true;
+    QMutexLocker locker(&state.scriptingLock);
+    // Another thread may have tried while this one waited for the lock.
+    if (state.scriptingLoadAttempted.load(std::memory_order_acquire))
+        return;
+    state.scriptingEngine.store(nullptr, std::memory_order_release);
+    state.scriptingLoadAttempted.store(true, std::memory_order_release);
 
     QString fileName = locatePlugin(transcriptPluginName());
     if (fileName.isEmpty())
@@ -328,12 +333,12 @@ void loadScripting(TranslationState &state)
         qCWarning(LYI18N_LOG) << "Cannot find function load_transcript in Transcript plugin.";
         return;
     }
-    state.scriptingEngine = entry();
+    state.scriptingEngine.store(entry(), std::memory_order_release);
 }
 
 void queueScriptModule(TranslationState &state, const QByteArray &domain, const QString &language)
 {
-    QMutexLocker locker(&state.lock);
+    QMutexLocker locker(&state.scriptingLock);
     const QString relative = scriptModulePattern().arg(language, state.scriptDirectory, QString::fromLatin1(domain));
     // A domain that brings its own locale directory keeps its modules beside its
     // catalogs: <dir>/<lang>/LC_SCRIPTS/<domain>/<domain>.js, before the data locations.
@@ -358,16 +363,20 @@ void queueScriptModule(TranslationState &state, const QByteArray &domain, const 
 ScriptedResult evaluateScripted(TranslationState &state, const ScriptContext &context, const QString &scripted,
                                 const QString &ordinary)
 {
-    if (!state.scriptingEngine)
+    if (!state.scriptingEngine.load(std::memory_order_acquire))
         return {};
+    // The engine runs on one thread at a time; a script calling back into conversions
+    // takes the lock again on the same thread.
+    QMutexLocker locker(&state.scriptingLock);
     return ScriptParser(state, context, scripted, ordinary).run();
 }
 
 void runPostCalls(TranslationState &state, const ScriptContext &context, const QString &finalText)
 {
-    ScriptingEngine *engine = state.scriptingEngine;
+    ScriptingEngine *engine = state.scriptingEngine.load(std::memory_order_acquire);
     if (!engine)
         return;
+    QMutexLocker locker(&state.scriptingLock);
     const QStringList postCalls = engine->listPostCalls(context.language);
     if (postCalls.isEmpty())
         return;
@@ -389,7 +398,6 @@ void runPostCalls(TranslationState &state, const ScriptContext &context, const Q
 bool checkScriptedSyntax(const QString &scripted)
 {
     TranslationState &state = *TranslationState::instance();
-    QMutexLocker locker(&state.lock);
     const LyLocalizedStringPrivate message;
     const QString none;
     const QStringList noArguments;

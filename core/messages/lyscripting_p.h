@@ -18,7 +18,10 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace LyI18nPrivate
+{
 class TranslationState;
+}
 
 struct ScriptedResult {
     QString text;
@@ -30,9 +33,10 @@ struct ScriptedResult {
 // catalog text from exhausting the stack.
 constexpr int maxInterpolationDepth = 64;
 
-// Everything below runs under the translation state's lock.
-LYI18N_AUTOTEST_EXPORT void loadScripting(TranslationState &state);
-LYI18N_AUTOTEST_EXPORT void queueScriptModule(TranslationState &state, const QByteArray &domain,
+// Loading the engine, queueing modules and running the engine take the state's
+// scripting lock.
+LYI18N_AUTOTEST_EXPORT void loadScripting(LyI18nPrivate::TranslationState &state);
+LYI18N_AUTOTEST_EXPORT void queueScriptModule(LyI18nPrivate::TranslationState &state, const QByteArray &domain,
                                               const QString &language);
 /*!
     \internal
@@ -48,9 +52,9 @@ struct ScriptContext {
     const QList<QVariant> &resolvedValues;
 };
 
-LYI18N_AUTOTEST_EXPORT ScriptedResult evaluateScripted(TranslationState &state, const ScriptContext &context,
+LYI18N_AUTOTEST_EXPORT ScriptedResult evaluateScripted(LyI18nPrivate::TranslationState &state, const ScriptContext &context,
                                                        const QString &scripted, const QString &ordinary);
-LYI18N_AUTOTEST_EXPORT void runPostCalls(TranslationState &state, const ScriptContext &context,
+LYI18N_AUTOTEST_EXPORT void runPostCalls(LyI18nPrivate::TranslationState &state, const ScriptContext &context,
                                          const QString &finalText);
 
 /*!

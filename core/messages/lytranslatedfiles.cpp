@@ -19,9 +19,9 @@ struct StateSnapshot {
 
 StateSnapshot snapshot()
 {
-    TranslationState *state = TranslationState::instance();
-    QMutexLocker locker(&state->lock);
-    return {state->languages, state->applicationDomain, state->sourceLanguage};
+    const LyI18nPrivate::TranslationState *state = LyI18nPrivate::TranslationState::instance();
+    const auto settings = state->settings();
+    return {settings->languages, settings->applicationDomain, state->sourceLanguage};
 }
 }
 

@@ -6,6 +6,40 @@
 
 #include <QLocale>
 
+#include <array>
+
+namespace LyI18nPrivate
+{
+namespace
+{
+// What each thread keeps for its conversions, so that they share nothing that another
+// thread writes: the settings record it pinned last, the catalogs it used last and its
+// own markup formatters.
+struct ThreadData {
+    int depth = 0;
+    quint64 generation = 0;
+    std::shared_ptr<const TranslationSettings> settings;
+
+    struct CachedCatalog {
+        // Tests make states of their own beside the process's one.
+        const TranslationState *owner = nullptr;
+        QByteArray domain;
+        QString language;
+        LyCatalog *catalog = nullptr;
+    };
+    // Conversions walk the same few (domain, language) pairs over and over.
+    std::array<CachedCatalog, 8> catalogs;
+    unsigned nextCatalog = 0;
+    unsigned lastCatalog = 0;
+
+    QHash<QString, LyuitRenderer *> renderers;
+
+    ~ThreadData() { qDeleteAll(renderers); }
+};
+
+thread_local ThreadData threadData;
+}
+
 TranslationState::TranslationState()
     : ownDomain(LyI18nNames::ownDomain)
     , sourceLanguage(QStringLiteral("en_US"))
@@ -16,8 +50,6 @@ TranslationState::TranslationState()
     , scriptArgumentChar(QLatin1Char('^'))
     , scriptDirectory(QStringLiteral("LC_SCRIPTS"))
 {
-    QMutexLocker locker(&lock);
-
     const QByteArray language = qgetenv("LANGUAGE");
     if (!language.isNull()) {
         const QStringList parts = QString::fromLocal8Bit(language).split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -33,14 +65,15 @@ TranslationState::TranslationState()
     for (QString uiLanguage : uiLanguages)
         appendLocaleVariants(localeLanguages, uiLanguage.replace(QLatin1Char('-'), QLatin1Char('_')));
 
-    languages = localeLanguages;
+    auto settings = std::make_shared<TranslationSettings>();
+    settings->languages = localeLanguages;
+    m_settings = std::move(settings);
 }
 
 TranslationState::~TranslationState()
 {
-    for (const auto &byLanguage : std::as_const(catalogs))
+    for (const auto &byLanguage : std::as_const(m_catalogs))
         qDeleteAll(byLanguage);
-    qDeleteAll(markupFormatters);
 }
 
 TranslationState *TranslationState::instance()
@@ -87,44 +120,109 @@ void TranslationState::appendLocaleVariants(QStringList &list, const QString &va
     list.append(lang);
 }
 
-LyCatalog &TranslationState::getCatalog(const QByteArray &domain, const QString &language)
+std::shared_ptr<const TranslationSettings> TranslationState::settings() const
 {
-    QMutexLocker locker(&lock);
-    return getCatalogLocked(domain, language);
+    QMutexLocker locker(&m_settingsLock);
+    return m_settings;
 }
 
-LyCatalog &TranslationState::getCatalogLocked(const QByteArray &domain, const QString &language)
+void TranslationState::publishSettingsLocked(std::shared_ptr<const TranslationSettings> settings)
 {
-    // The same list entry and domain bytes come back conversion after conversion:
-    // comparing where they point settles most calls without comparing contents.
-    const auto sameLanguage = [&] {
-        return m_lastCatalogLanguage.size() == language.size()
-            && (m_lastCatalogLanguage.constData() == language.constData() || m_lastCatalogLanguage == language);
+    m_settings = std::move(settings);
+    m_generation.fetch_add(1, std::memory_order_release);
+}
+
+LyCatalog &TranslationState::getCatalog(const QByteArray &domain, const QString &language)
+{
+    ThreadData &data = threadData;
+    // The pair asked for last first: a conversion that finds its message in the first
+    // language asks for nothing else.
+    const auto matches = [&](const ThreadData::CachedCatalog &cached) {
+        return cached.catalog && cached.owner == this && cached.language == language && cached.domain == domain;
     };
-    const auto sameDomain = [&] {
-        return m_lastCatalogDomain.size() == domain.size()
-            && (m_lastCatalogDomain.constData() == domain.constData() || m_lastCatalogDomain == domain);
-    };
-    if (m_lastCatalog && sameLanguage() && sameDomain())
-        return *m_lastCatalog;
-    QHash<QString, LyCatalog *> &byLanguage = catalogs[domain];
-    LyCatalog *&catalog = byLanguage[language];
-    if (!catalog) {
-        catalog = new LyCatalog(domain, language);
-        queueScriptModule(*this, domain, language);
+    if (matches(data.catalogs[data.lastCatalog]))
+        return *data.catalogs[data.lastCatalog].catalog;
+    for (unsigned i = 0; i < data.catalogs.size(); ++i) {
+        if (matches(data.catalogs[i])) {
+            data.lastCatalog = i;
+            return *data.catalogs[i].catalog;
+        }
     }
-    m_lastCatalogDomain = domain;
-    m_lastCatalogLanguage = language;
-    m_lastCatalog = catalog;
+    LyCatalog *catalog = findCatalog(domain, language);
+    const unsigned slot = data.nextCatalog++ % data.catalogs.size();
+    data.catalogs[slot] = ThreadData::CachedCatalog{this, domain, language, catalog};
+    data.lastCatalog = slot;
     return *catalog;
+}
+
+LyCatalog *TranslationState::findCatalog(const QByteArray &domain, const QString &language)
+{
+    {
+        QMutexLocker locker(&m_catalogsLock);
+        if (LyCatalog *known = m_catalogs.value(domain).value(language))
+            return known;
+    }
+    // Opened without the lock: finding and checking the file may take a while, and
+    // nothing done under a lock of ours may call into Qt's translators (the file
+    // classes' error texts do), which other threads hold while they ask us.
+    auto *opened = new LyCatalog(domain, language);
+    {
+        QMutexLocker locker(&m_catalogsLock);
+        LyCatalog *&catalog = m_catalogs[domain][language];
+        if (catalog) {
+            locker.unlock();
+            delete opened;
+            return catalog;
+        }
+        catalog = opened;
+    }
+    queueScriptModule(*this, domain, language);
+    return opened;
 }
 
 QString TranslationState::formatMarkup(const QByteArray &domain, const QString &language, const QString &context,
                                        const QString &text, Lyuit::VisualFormat format,
                                        const LyuitTemplate *source)
 {
-    LyuitRenderer *&renderer = markupFormatters[language];
+    LyuitRenderer *&renderer = threadData.renderers[language];
     if (!renderer)
         renderer = new LyuitRenderer(language);
     return renderer->render(domain, context, text, format, source);
+}
+
+SettingsScope::SettingsScope()
+{
+    ThreadData &data = threadData;
+    if (data.depth++ == 0) {
+        TranslationState &state = *TranslationState::instance();
+        const quint64 generation = state.generation();
+        if (data.generation != generation || !data.settings) {
+            data.settings = state.settings();
+            data.generation = generation;
+        }
+    }
+    m_settings = data.settings.get();
+    m_generation = data.generation;
+}
+
+SettingsScope::~SettingsScope()
+{
+    --threadData.depth;
+}
+
+void advanceTranslationGeneration()
+{
+    TranslationState::instance()->advanceGeneration();
+}
+
+const TranslationSettings &SettingsScope::pinnedSettings()
+{
+    return *threadData.settings;
+}
+
+quint64 SettingsScope::pinnedGeneration()
+{
+    return threadData.generation;
+}
+
 }

@@ -1,7 +1,6 @@
 #include "lylocalizedtranslator.h"
 
 #include "lylocalizedstring.h"
-#include "translationstate_p.h"
 
 #include <QMutexLocker>
 #include <QSet>
@@ -45,8 +44,8 @@ public:
     template<typename Change>
     void update(Change change)
     {
-        // Setters are serialised among themselves by the translation lock.
-        QMutexLocker locker(&TranslationState::instance()->lock);
+        // Setters are serialised among themselves.
+        QMutexLocker locker(&setterLock);
         auto next = std::make_unique<BridgeSettings>(*current.load());
         change(*next);
         retired.push_back(current.exchange(next.release()));
@@ -79,8 +78,9 @@ public:
 
     std::atomic<const BridgeSettings *> current{new BridgeSettings};
     mutable std::atomic<int> readers{0};
-    // Records replaced while a reader may still hold them; guarded by the translation lock.
+    // Records replaced while a reader may still hold them; guarded by setterLock.
     std::vector<const BridgeSettings *> retired;
+    QMutex setterLock;
 };
 
 LyLocalizedTranslator::LyLocalizedTranslator(QObject *parent)

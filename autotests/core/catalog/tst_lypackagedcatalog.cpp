@@ -437,51 +437,40 @@ void tst_LyPackagedCatalog::cacheCannotBeWritten()
 void tst_LyPackagedCatalog::locationNamesNoAsset_data()
 {
     QTest::addColumn<bool>("memoryStreams");
-    QTest::addColumn<bool>("registered");
-    QTest::newRow("memory streams, asset gone after locating") << true << false;
-    QTest::newRow("memory streams, registered assets directory") << true << true;
-    QTest::newRow("copy in the cache, registered assets directory") << false << true;
+    QTest::newRow("memory streams") << true;
+    QTest::newRow("copy in the cache") << false;
 }
 
+// A registered "assets:/" directory whose catalogs the package does not hold: the
+// catalog is read when it is made, so the warning comes once per location, and the
+// catalog finds nothing.
 void tst_LyPackagedCatalog::locationNamesNoAsset()
 {
     QFETCH(bool, memoryStreams);
-    QFETCH(bool, registered);
     usePackage(memoryStreams ? MemoryStreams::Available : MemoryStreams::Absent);
     const QByteArray domain = freshDomain();
     const QStringList languages{QStringLiteral("de"), QStringLiteral("fr")};
     QTemporaryDir workingDirectory;
-    if (registered) {
-        // Off Android "assets:/share/locale" is a relative path to Qt: in a working
-        // directory that has it, the registered directory's catalogs exist while the
-        // package holds none of them.
-        QVERIFY(QDir::setCurrent(workingDirectory.path()));
-        for (const QString &language : languages)
-            QVERIFY(LyTest::writeFile(QStringLiteral("assets:/share/locale/") + relativePath(domain, language),
-                                      fixture("de")));
-        LyCatalog::addDomainLocaleDir(domain, QStringLiteral("assets:/share/locale"));
-    } else {
-        for (const QString &language : languages)
-            QVERIFY(m_package->add(domain, language, fixture("de")));
-    }
+    // Off Android "assets:/share/locale" is a relative path to Qt: in a working
+    // directory that has it, the registered directory's catalogs exist while the
+    // package holds none of them.
+    QVERIFY(QDir::setCurrent(workingDirectory.path()));
+    for (const QString &language : languages)
+        QVERIFY(LyTest::writeFile(QStringLiteral("assets:/share/locale/") + relativePath(domain, language),
+                                  fixture("de")));
+    LyCatalog::addDomainLocaleDir(domain, QStringLiteral("assets:/share/locale"));
+
+    LogCapture log;
     const LyCatalog de(domain, languages[0]);
     const LyCatalog fr(domain, languages[1]);
+    const LyCatalog deAgain(domain, languages[0]);
     QCOMPARE(LyCatalog::catalogLocaleDir(domain, languages[0]), assetLocation(domain, languages[0]));
-    if (!registered) {
-        for (const QString &language : languages)
-            QVERIFY(QFile::remove(m_package->filePath(domain, language)));
-    }
-    LogCapture log;
-
-    // Binds: de, (de again binds not), fr, de.
-    QCOMPARE(de.translate("Hello"), QString());
     QCOMPARE(de.translate("Hello"), QString());
     QCOMPARE(fr.translate("Hello"), QString());
-    QCOMPARE(de.translate("menu", "File"), QString());
+    QCOMPARE(deAgain.translate("menu", "File"), QString());
     const QString warning = QStringLiteral("unable to load asset \"%1\"");
     const QStringList expected{warning.arg(assetLocation(domain, languages[0])),
-                               warning.arg(assetLocation(domain, languages[1])),
-                               warning.arg(assetLocation(domain, languages[0]))};
+                               warning.arg(assetLocation(domain, languages[1]))};
     QCOMPARE(log.texts(LyTest::defaultCategory), expected);
     QCOMPARE(log.texts().size(), expected.size());
 }

@@ -1,4 +1,5 @@
 #include "lyuitrenderer_p.h"
+#include "translationstate_p.h"
 
 #include <LyLocalizedString>
 #include <LyuitSetup>
@@ -371,13 +372,12 @@ void tst_LyuitKeptStructure::invalidation()
 
     QVERIFY(sameBothWays(message, visualFormat, "before the change"));
     QCOMPARE(convertLogged(message, visualFormat).text, before);
-    const quint64 generation = lyuitStateGeneration();
+    const quint64 generation = LyI18nPrivate::TranslationState::instance()->generation();
     change();
     // The next conversion, with everything kept from before, follows the change.
     QCOMPARE(convertLogged(message, visualFormat).text, after);
     QVERIFY(sameBothWays(message, visualFormat, "after the change"));
-    if (QByteArray(QTest::currentDataTag()) != "setLanguages")
-        QVERIFY(lyuitStateGeneration() > generation);
+    QVERIFY(LyI18nPrivate::TranslationState::instance()->generation() > generation);
 }
 
 void tst_LyuitKeptStructure::newSetup()
@@ -387,10 +387,10 @@ void tst_LyuitKeptStructure::newSetup()
     const char text[] = "<filename>%1</filename>";
     const LyLocalizedString first = lyxi18nd("lytest-kept-first", text).subs(QStringLiteral("a"));
     QCOMPARE(first.toString(Lyuit::FormatPlain), QStringLiteral("‘a’"));
-    const quint64 generation = lyuitStateGeneration();
+    const quint64 generation = LyI18nPrivate::TranslationState::instance()->generation();
     Lyuit::setupForDomain("lytest-kept-second")
         .setTagPattern(QStringLiteral("filename"), {}, Lyuit::FormatPlain, lyi18nd("lytest-kept-second", "<%1>"));
-    QVERIFY(lyuitStateGeneration() > generation);
+    QVERIFY(LyI18nPrivate::TranslationState::instance()->generation() > generation);
     const LyLocalizedString second = lyxi18nd("lytest-kept-second", text).subs(QStringLiteral("a"));
     QCOMPARE(second.toString(Lyuit::FormatPlain), QStringLiteral("<a>"));
     QCOMPARE(first.toString(Lyuit::FormatPlain), QStringLiteral("‘a’"));

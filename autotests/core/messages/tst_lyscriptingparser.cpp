@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using LyI18nPrivate::TranslationState;
+
 // The scripted-text parser and the calls into the engine, driven with an in-test
 // engine that records every call and answers from the function name it is given.
 

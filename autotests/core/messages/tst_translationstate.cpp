@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using LyI18nPrivate::TranslationState;
+
 // The state reads the environment once, when it is first used. Each environment case
 // therefore runs in a child process: this executable started again with
 // LYTEST_CHILD set, printing what the state built.
@@ -150,7 +152,6 @@ void tst_TranslationState::catalogsAreKept()
     LyLocalizedString::setLanguages({QStringLiteral("fr")});
     QCOMPARE(&state->getCatalog("some-domain", QStringLiteral("de")), first);
     QVERIFY(&state->getCatalog("some-domain", QStringLiteral("fr")) != first);
-    QCOMPARE(state->catalogs.value("some-domain").size(), 2);
 }
 
 int main(int argc, char **argv)
