@@ -61,6 +61,14 @@ inline QByteArrayView cString(const QByteArray &bytes)
 {
     return QByteArrayView(bytes.constData(), qsizetype(std::strlen(bytes.constData())));
 }
+
+// The form the catalog's rule picks for n; a rule that picks a form the entry does not
+// have gets the first, as from the runtime.
+inline quint32 formFor(const LyCatalogPrivate &d, const Answer &answer, qulonglong n)
+{
+    const quint64 form = d.file->reader().pluralForms().form(n);
+    return form < answer.formCount ? quint32(form) : 0;
+}
 }
 
 QString LyCatalog::translate(const QByteArray &msgid) const
@@ -81,13 +89,7 @@ QString LyCatalog::translate(const QByteArray &msgid, const QByteArray &msgid_pl
     const Answer *answer = d->find(QByteArrayView(), msgid);
     if (!answer)
         return QString();
-    const quint64 form = d->file->reader().pluralForms().form(n);
-    if (form < answer->formCount)
-        return answer->form(quint32(form));
-    // A rule that picks a form the entry lacks gets the identifier from the runtime;
-    // for any count but 1 that is not the text it answers without a translation, so it
-    // counts as one.
-    return n == 1 ? QString() : QString::fromUtf8(cString(msgid));
+    return answer->form(formFor(*d, *answer, n));
 }
 
 QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid, const QByteArray &msgid_plural,
@@ -97,7 +99,5 @@ QString LyCatalog::translate(const QByteArray &msgctxt, const QByteArray &msgid,
     const Answer *answer = d->find(cString(msgctxt), msgid);
     if (!answer)
         return QString();
-    const quint64 form = d->file->reader().pluralForms().form(n);
-    // With a context, a missing form gets the whole key, which is no translation.
-    return form < answer->formCount ? answer->form(quint32(form)) : QString();
+    return answer->form(formFor(*d, *answer, n));
 }

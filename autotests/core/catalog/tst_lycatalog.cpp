@@ -323,9 +323,8 @@ void tst_LyCatalog::systemDependentStrings()
 
 void tst_LyCatalog::pluralFormMissing()
 {
-    // A rule that picks a form the entry does not have: the runtime answers the
-    // identifier, which for a count other than 1 reads as a translation, and with a
-    // context as none.
+    // A rule that picks a form the entry does not have gets the first form, as the
+    // runtime gives it.
     QVERIFY(LyTest::writeFile(m_fixtures.path() + QLatin1String("/de/LC_MESSAGES/lyforms.mo"),
                               LyTest::writeMoCatalog({{"", header("UTF-8", "nplurals=3; plural=n > 5 ? 2 : n != 1;")},
                                                       {QByteArray("%1 file\0%1 files", 16), QByteArray("%1 Datei\0%1 Dateien", 19)},
@@ -334,9 +333,9 @@ void tst_LyCatalog::pluralFormMissing()
     const LyCatalog catalog("lyforms", QStringLiteral("de"));
     QCOMPARE(catalog.translate("%1 file", "%1 files", 1), QStringLiteral("%1 Datei"));
     QCOMPARE(catalog.translate("%1 file", "%1 files", 3), QStringLiteral("%1 Dateien"));
-    QCOMPARE(catalog.translate("%1 file", "%1 files", 9), QStringLiteral("%1 file"));
+    QCOMPARE(catalog.translate("%1 file", "%1 files", 9), QStringLiteral("%1 Datei"));
     QCOMPARE(catalog.translate("c", "%1 file", "%1 files", 3), QStringLiteral("%1 Ds"));
-    QVERIFY(catalog.translate("c", "%1 file", "%1 files", 9).isNull());
+    QCOMPARE(catalog.translate("c", "%1 file", "%1 files", 9), QStringLiteral("%1 D"));
 }
 
 void tst_LyCatalog::environmentUntouched()
