@@ -3,11 +3,14 @@
 #include "lycatalog.h"
 #include "lylocalizedstring.h"
 
+#include "lyuit.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProcess>
 #include <QTest>
 
+#include <clocale>
 #include <cstdio>
 
 using LyI18nPrivate::TranslationState;
@@ -18,9 +21,36 @@ using LyI18nPrivate::TranslationState;
 
 namespace
 {
+// What a program started with nothing but the given variables shows: the locale it
+// runs in and its translations of two messages, one of which only the base language's
+// catalog has.
+int runTranslatingChild(const QByteArray &mode)
+{
+    LyLocalizedString::addDomainLocaleDir("lyregional", QStringLiteral(LYTEST_REGIONAL_DIR));
+    if (mode == "set")
+        LyLocalizedString::setLanguages(qEnvironmentVariable("LYTEST_LANGUAGES").split(QLatin1Char(':')));
+    QStringList lines;
+    lines << QString::fromLatin1(std::setlocale(LC_MESSAGES, nullptr));
+    lines << lyi18nd("lyregional", "Pear").toString() + QLatin1Char(' ') + lyi18nd("lyregional", "Apple").toString();
+    if (mode == "setlocale") {
+        // The library's own markup patterns in German, whatever the application does to
+        // the process locale in between.
+        const LyLocalizedString file = lyxi18nd("lyregional", "<filename>x</filename>");
+        lines << file.toString(Lyuit::FormatPlain);
+        std::setlocale(LC_ALL, "C");
+        lines << file.toString(Lyuit::FormatPlain);
+        std::setlocale(LC_ALL, "C.UTF-8");
+        lines << file.toString(Lyuit::FormatPlain);
+    }
+    std::fputs(qPrintable(lines.join(QLatin1Char('\n'))), stdout);
+    return 0;
+}
+
 int runChild()
 {
     const QByteArray mode = qgetenv("LYTEST_CHILD");
+    if (mode == "translate" || mode == "set" || mode == "setlocale")
+        return runTranslatingChild(mode);
     QStringList lines;
     lines << LyLocalizedString::languages().join(QLatin1Char(' '));
     QStringList system;
@@ -52,6 +82,9 @@ private Q_SLOTS:
     void environment();
     void clearRestoresCreationList();
     void catalogsAreKept();
+    void anyLocale_data();
+    void anyLocale();
+    void patternsIgnoreSetlocale();
 };
 
 void tst_TranslationState::appendLocaleVariants_data()
@@ -84,9 +117,11 @@ void tst_TranslationState::appendLocaleVariants()
 
 namespace
 {
-QStringList runWithEnvironment(const QStringList &variables, const QByteArray &mode = "list")
+// With \a clean, the child gets nothing but \a variables (as under env -i); otherwise
+// this process's environment without the locale variables, plus \a variables.
+QStringList runWithEnvironment(const QStringList &variables, const QByteArray &mode = "list", bool clean = false)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = clean ? QProcessEnvironment() : QProcessEnvironment::systemEnvironment();
     for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
         env.remove(QString::fromLatin1(name));
     for (const QString &variable : variables) {
@@ -152,6 +187,55 @@ void tst_TranslationState::catalogsAreKept()
     LyLocalizedString::setLanguages({QStringLiteral("fr")});
     QCOMPARE(&state->getCatalog("some-domain", QStringLiteral("de")), first);
     QVERIFY(&state->getCatalog("some-domain", QStringLiteral("fr")) != first);
+}
+
+void tst_TranslationState::anyLocale_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("translations");
+
+    // Containers and service units start programs without LANG: the process locale is
+    // "C", in which the gettext runtime ignores LANGUAGE. The library does not.
+    const QString german = QStringLiteral("Birne Apfel");
+    QTest::newRow("LANGUAGE alone") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=de")} << german;
+    QTest::newRow("setLanguages with nothing set") << QByteArray("set") << QStringList{QStringLiteral("LYTEST_LANGUAGES=de")}
+                                                   << german;
+    QTest::newRow("POSIX locale") << QByteArray("translate")
+                                  << QStringList{QStringLiteral("LC_ALL=POSIX"), QStringLiteral("LANGUAGE=de")} << german;
+    QTest::newRow("LANG naming a locale this machine lacks")
+        << QByteArray("translate") << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << german;
+    // A regional catalog without a message: the base language's catalog answers, in
+    // whatever order the two are first used.
+    QTest::newRow("de_CH:de") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=de_CH:de")}
+                              << QStringLiteral("Birne Öpfel");
+    QTest::newRow("LANG=de_CH.UTF-8") << QByteArray("translate") << QStringList{QStringLiteral("LANG=de_CH.UTF-8")}
+                                      << QStringLiteral("Birne Öpfel");
+    QTest::newRow("setLanguages de_CH, de") << QByteArray("set")
+                                            << QStringList{QStringLiteral("LYTEST_LANGUAGES=de_CH:de")}
+                                            << QStringLiteral("Birne Öpfel");
+    QTest::newRow("pt_BR:pt") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=pt_BR:pt")}
+                              << QStringLiteral("Pera Maçã (BR)");
+}
+
+void tst_TranslationState::anyLocale()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, translations);
+    const QStringList lines = runWithEnvironment(variables, mode, true);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0) == QLatin1String("C") || lines.at(0) == QLatin1String("POSIX"), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), translations);
+}
+
+// Markup patterns kept by a renderer give the same text after the application changes
+// the process locale: „x“ in German, never the English ‘x’.
+void tst_TranslationState::patternsIgnoreSetlocale()
+{
+    const QStringList lines = runWithEnvironment({QStringLiteral("LANGUAGE=de")}, "setlocale", true);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.mid(2), QStringList(3, QStringLiteral("„x“")));
 }
 
 int main(int argc, char **argv)

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QThread>
+#include <QTranslator>
 
 #include <atomic>
 #include <memory>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void nullAndEmptyArguments();
     void otherContextsFromQtCatalog();
     void changesWhileTranslating();
+    void noDeadlockWithQtsTranslators();
 
 private:
     LyLocalizedTranslator *m_translator = nullptr;
@@ -245,6 +247,51 @@ void tst_LyLocalizedTranslator::changesWhileTranslating()
     // The last state answers from the catalog.
     m_translator->setTranslationDomain(domain);
     QCOMPARE(m_translator->translate("MonitoredDialog", "Open"), QStringLiteral("Öffnen"));
+}
+
+// Regression: a markup conversion whose text does not parse held the translation lock
+// while Qt's XML reader asked QCoreApplication::translate() for its error text; a
+// thread inside translate() held Qt's translator lock while the bridge waited for the
+// translation lock, and a third thread's installTranslator() queued for Qt's write
+// lock. The three hung within two seconds. An argument with a control character makes
+// an otherwise correct message unreadable to the XML reader.
+void tst_LyLocalizedTranslator::noDeadlockWithQtsTranslators()
+{
+    LogCapture quiet; // every broken rendering warns
+    std::atomic<bool> running{true};
+    std::atomic<int> rounds[3] = {0, 0, 0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    threads.emplace_back(QThread::create([&] {
+        while (running) {
+            const QString text = lyxi18ndc("lyqttest-untranslated", "@info", "Untranslated <emphasis>%1</emphasis>")
+                                     .subs(QStringLiteral("bad\x01name"))
+                                     .toString();
+            Q_UNUSED(text);
+            ++rounds[0];
+        }
+    }));
+    threads.emplace_back(QThread::create([&] {
+        while (running) {
+            QCoreApplication::translate("MonitoredDialog", "Open");
+            ++rounds[1];
+        }
+    }));
+    threads.emplace_back(QThread::create([&] {
+        while (running) {
+            QTranslator plain;
+            QCoreApplication::installTranslator(&plain);
+            QCoreApplication::removeTranslator(&plain);
+            ++rounds[2];
+        }
+    }));
+    for (const auto &thread : threads)
+        thread->start();
+    QTest::qWait(2000);
+    running = false;
+    for (const auto &thread : threads)
+        QVERIFY2(thread->wait(10000), "a thread is stuck");
+    for (const auto &count : rounds)
+        QVERIFY(count > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_LyLocalizedTranslator)
