@@ -2,7 +2,8 @@
 // ThreadSanitizer (scripts/run-tsan.sh).
 //
 // Sixteen threads convert plain, context, plural, argument and markup messages in
-// mixed languages, ask the translator bridge and look up countries, subdivisions and
+// mixed languages, read catalogs directly (opened and decoded for the first time by
+// many threads at once), ask the translator bridge and look up countries, subdivisions and
 // zones, while four more change the process-wide languages, register locale
 // directories, change markup setups (and create new ones), and change the bridge's
 // domain and monitored contexts. Every change leaves the answers as they were (the
@@ -19,6 +20,7 @@
 //   --seconds N    how long the threads run (default 10)
 //   --skip WHAT    leaves out changing threads, to tell reports apart: languages,
 //                  directories, setups, bridge
+#include <LyCatalog>
 #include <LyCountry>
 #include <LyCountrySubdivision>
 #include <LyLocalizedString>
@@ -164,6 +166,18 @@ std::vector<Task> makeTasks()
     add(QStringLiteral("zone at Berlin"), [] { return QString::fromUtf8(LyTimeZone::fromLocation(52.52f, 13.405f)); });
     add(QStringLiteral("zone at Perth"), [] { return QString::fromUtf8(LyTimeZone::fromLocation(-31.95f, 115.86f)); });
     add(QStringLiteral("zone country"), [] { return LyTimeZone::country("Europe/Paris").alpha2(); });
+    // Catalogs opened and their entries decoded for the first time by many threads at
+    // once: the same file admitted once, each answer kept once.
+    for (const char *language : {"de", "fr", "ja", "ru", "zh_CN", "pt_BR"}) {
+        add(QStringLiteral("iso names ") + QLatin1String(language), [language] {
+            const LyCatalog catalog("iso_3166-1", QString::fromLatin1(language));
+            QStringList names;
+            for (const char *name : {"Germany", "France", "Japan", "Brazil", "Canada", "Egypt", "India", "Kenya",
+                                     "Mexico", "Norway", "Peru", "Qatar", "Spain", "Tonga", "Uganda", "Yemen"})
+                names.append(catalog.translate(name));
+            return names.join(QLatin1Char('|'));
+        });
+    }
     return tasks;
 }
 

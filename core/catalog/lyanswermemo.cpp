@@ -86,7 +86,14 @@ const Answer *Answer::make(const QList<QString> &forms)
         units += size_t(form.size()) + 1;
     void *memory = AnswerArena::instance().allocate(sizeof(Answer) + sizeof(quint32) * (count + 1)
                                                     + sizeof(char16_t) * units);
-    Answer *answer = new (memory) Answer{count, 0};
+    quint32 flags = 0;
+    for (const QString &form : forms) {
+        if (form.contains(QLatin1Char('|')))
+            flags |= HasBar;
+        if (form.contains(QLatin1Char('%')))
+            flags |= HasPercent;
+    }
+    Answer *answer = new (memory) Answer{count, flags};
     quint32 *starts = reinterpret_cast<quint32 *>(answer + 1);
     char16_t *text = reinterpret_cast<char16_t *>(starts + count + 1);
     quint32 at = 0;
@@ -107,35 +114,26 @@ const Answer *Answer::unreadable()
 }
 
 AnswerMemo::AnswerMemo(quint32 entries)
-    : m_pageCount(entries / pageSize + 1)
-    , m_pages(new std::atomic<Page *>[m_pageCount])
+    // Zero bytes are null pointers: the atomics need no construction of their own.
+    : m_slots(static_cast<std::atomic<const Answer *> *>(std::calloc(size_t(entries) + 1, sizeof(std::atomic<const Answer *>))))
 {
-    for (quint32 i = 0; i < m_pageCount; ++i)
-        m_pages[i].store(nullptr, std::memory_order_relaxed);
+    static_assert(sizeof(std::atomic<const Answer *>) == sizeof(const Answer *)
+                      && std::atomic<const Answer *>::is_always_lock_free,
+                  "answer slots are plain pointers");
+    Q_CHECK_PTR(m_slots);
 }
 
 AnswerMemo::~AnswerMemo()
 {
-    for (quint32 i = 0; i < m_pageCount; ++i)
-        delete m_pages[i].load(std::memory_order_relaxed);
+    std::free(m_slots);
 }
 
 const Answer *AnswerMemo::put(quint32 entry, const Answer *answer)
 {
-    std::atomic<Page *> &pageSlot = m_pages[entry / pageSize];
-    Page *page = pageSlot.load(std::memory_order_acquire);
-    if (!page) {
-        Page *fresh = new Page;
-        if (pageSlot.compare_exchange_strong(page, fresh, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            page = fresh;
-        } else {
-            delete fresh;
-        }
-    }
     const Answer *expected = nullptr;
-    std::atomic<const Answer *> &slot = page->answers[entry % pageSize];
     // A thread that loses the race leaves its copy in the arena: rare and small.
-    if (slot.compare_exchange_strong(expected, answer, std::memory_order_acq_rel, std::memory_order_acquire))
+    if (m_slots[entry].compare_exchange_strong(expected, answer, std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
         return answer;
     return expected;
 }

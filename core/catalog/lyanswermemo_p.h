@@ -28,8 +28,15 @@ namespace LyI18nPrivate
     reference count that other threads share.
 */
 struct Answer {
+    // What some form of the answer holds, so that a conversion need not look.
+    enum Flag : quint32 {
+        // A vertical bar: the form may hold the script fence.
+        HasBar = 1,
+        // The placeholder character.
+        HasPercent = 2,
+    };
     quint32 formCount;
-    quint32 reserved;
+    quint32 flags;
     // formCount + 1 offsets in UTF-16 units, then the forms, each followed by a zero.
 
     const quint32 *starts() const { return reinterpret_cast<const quint32 *>(this + 1); }
@@ -50,8 +57,9 @@ struct Answer {
 /*
     The answers of one catalog file by entry, filled on first use of each entry and read
     without a lock: a slot is written once, by whichever thread converts the entry
-    first, and read by every thread afterwards. Slots come in pages allocated on first
-    use, so a large catalog of which a program uses a few messages costs little.
+    first, and read by every thread afterwards. The slots are one zeroed block, which
+    the system backs with memory only where slots are written, so a large catalog of
+    which a program uses a few messages costs little.
 */
 class AnswerMemo
 {
@@ -60,21 +68,12 @@ public:
     ~AnswerMemo();
     Q_DISABLE_COPY(AnswerMemo)
 
-    const Answer *get(quint32 entry) const
-    {
-        const Page *page = m_pages[entry / pageSize].load(std::memory_order_acquire);
-        return page ? page->answers[entry % pageSize].load(std::memory_order_acquire) : nullptr;
-    }
+    const Answer *get(quint32 entry) const { return m_slots[entry].load(std::memory_order_acquire); }
     // Keeps \a answer for \a entry unless another thread was first; returns the kept one.
     const Answer *put(quint32 entry, const Answer *answer);
 
 private:
-    static constexpr quint32 pageSize = 64;
-    struct Page {
-        std::atomic<const Answer *> answers[pageSize] = {};
-    };
-    quint32 m_pageCount;
-    std::unique_ptr<std::atomic<Page *>[]> m_pages;
+    std::atomic<const Answer *> *m_slots;
 };
 
 // Bytes kept by the answers so far (for the benchmarks' memory figures).

@@ -17,9 +17,13 @@ class LyCatalogPrivate;
 /*!
     One gettext message catalog: the translations of one domain into one language.
 
-    Lookups switch the process's LANGUAGE variable to the catalog's language for the
-    duration of the gettext call, under a process-wide lock, so catalogs of several
-    languages can be used side by side. A missing translation is a null QString.
+    The library reads the GNU MO file itself: it is checked once per process when it
+    is first opened (a damaged file is refused with a warning, and the catalog then
+    finds nothing), mapped into memory and answered from there, with the file's plural
+    rule and its charset converted as the gettext runtime converts them. Lookups take no
+    lock and touch neither the environment nor the process locale, so catalogs of any
+    languages can be used side by side and from any number of threads. A missing
+    translation is a null QString.
 */
 class LYI18N_EXPORT LyCatalog
 {
@@ -31,7 +35,8 @@ public:
         locations. It never fails: without a file every lookup finds nothing.
     */
     LyCatalog(const QByteArray &domain, const QString &language);
-    //! Destroys the catalog; the gettext runtime keeps its binding of the domain.
+    //! Destroys the catalog. The file stays mapped for the life of the process: the strings
+    //! handed out share its decoded translations.
     ~LyCatalog();
 
     //! Returns the translation of \a msgid, or a null string when the catalog has none.
@@ -59,6 +64,7 @@ public:
 
 private:
     Q_DISABLE_COPY(LyCatalog)
+    friend class LyCatalogPrivate;
     LyCatalogPrivate *const d;
 };
 

@@ -1,6 +1,7 @@
 #include "lymoreader_p.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <cinttypes>
@@ -103,17 +104,54 @@ bool iconvKnows(const QByteArray &charset)
 #endif
 }
 
+namespace
+{
+// The index's hash: eight bytes at a time, a multiply and a shift each, where the
+// file's own hash takes a few dependent steps per byte.
+inline quint64 indexHash(const char *p, qsizetype n)
+{
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(n);
+    for (; n >= 8; n -= 8, p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(n));
+    h = (h ^ tail) * 0x94D049BB133111EBULL;
+    return h ^ (h >> 32);
+}
+
+// A key with a context, joined as the file stores it, for hashing it in one piece.
+class JoinedKey
+{
+public:
+    JoinedKey(QByteArrayView context, QByteArrayView msgid)
+    {
+        m_bytes.reserve(context.size() + 1 + msgid.size());
+        m_bytes.append(context.data(), context.size());
+        m_bytes.append('\x04');
+        m_bytes.append(msgid.data(), msgid.size());
+    }
+    const char *data() const { return m_bytes.constData(); }
+    qsizetype size() const { return m_bytes.size(); }
+
+private:
+    QVarLengthArray<char, 256> m_bytes;
+};
+}
+
 quint32 moHash(QByteArrayView bytes, quint32 hash)
 {
-    for (const char c : bytes) {
-        if (c == '\0')
-            break;
-        hash = (hash << 4) + quint8(c);
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    for (; p != end && *p != '\0'; ++p) {
+        hash = (hash << 4) + quint8(*p);
+        // Without a branch: the high nibble folds in, and is cleared, only when set.
         const quint32 high = hash & 0xf0000000u;
-        if (high != 0) {
-            hash ^= high >> 24;
-            hash ^= high;
-        }
+        hash ^= high >> 24;
+        hash ^= high;
     }
     return hash;
 }
@@ -136,7 +174,8 @@ MoReader::MoReader(QByteArrayView data)
     if ((revision & 0xffff) == 1 && word(36) > 0)
         expandSystemDependentStrings(word(28), word(32), word(36), word(40), word(44));
 
-    const quint32 header = find(QByteArrayView(), QByteArrayView(""));
+    buildIndex();
+    const quint32 header = find(QByteArrayView(), QByteArrayView("", 0));
     if (header == notFound)
         return;
     const QByteArrayView headerText = upToZero(translation(header));
@@ -167,18 +206,10 @@ MoReader::MoReader(QByteArrayView data)
 
 MoReader::~MoReader() = default;
 
-quint32 MoReader::word(quint64 offset) const
+QByteArrayView MoReader::cString(QByteArrayView text)
 {
-    quint32 value;
-    std::memcpy(&value, m_data + offset, sizeof(value));
-    return m_swapped ? qbswap(value) : value;
-}
-
-QByteArrayView MoReader::stringAt(quint32 table, quint32 index) const
-{
-    const quint32 length = word(table + 8 * quint64(index));
-    const quint32 offset = word(table + 8 * quint64(index) + 4);
-    return QByteArrayView(m_data + offset, length);
+    const void *zero = text.isEmpty() ? nullptr : std::memchr(text.data(), 0, size_t(text.size()));
+    return zero ? text.first(static_cast<const char *>(zero) - text.data()) : text;
 }
 
 QByteArrayView MoReader::original(quint32 entry) const
@@ -195,7 +226,22 @@ QByteArrayView MoReader::translation(quint32 entry) const
     return m_sysdepTranslations[entry - m_stringCount];
 }
 
-int MoReader::compareKey(QByteArrayView context, QByteArrayView msgid, const char *original) const
+bool MoReader::equalsKey(QByteArrayView context, QByteArrayView msgid, QByteArrayView original)
+{
+    // The original's own zero bytes (a plural's) end it for the comparison, as for strcmp().
+    const qsizetype length = (context.isNull() ? 0 : context.size() + 1) + msgid.size();
+    if (original.size() < length || (original.size() > length && original[length] != '\0'))
+        return false;
+    const char *bytes = original.data();
+    if (!context.isNull()) {
+        if (std::memcmp(bytes, context.data(), size_t(context.size())) != 0 || bytes[context.size()] != '\x04')
+            return false;
+        bytes += context.size() + 1;
+    }
+    return std::memcmp(bytes, msgid.data(), size_t(msgid.size())) == 0;
+}
+
+int MoReader::compareKey(QByteArrayView context, QByteArrayView msgid, const char *original)
 {
     const auto comparePart = [&original](QByteArrayView part) -> int {
         for (const char c : part) {
@@ -218,12 +264,57 @@ int MoReader::compareKey(QByteArrayView context, QByteArrayView msgid, const cha
     return difference != 0 ? difference : -int(quint8(*original));
 }
 
+void MoReader::buildIndex()
+{
+    const quint32 entries = entryCount();
+    quint32 capacity = 16;
+    while (capacity < 2 * quint64(entries))
+        capacity *= 2;
+    m_index.reset(new IndexSlot[capacity]());
+    m_indexMask = capacity - 1;
+    for (quint32 entry = 0; entry < entries; ++entry) {
+        const QByteArrayView key = cString(original(entry));
+        const quint64 hash = indexHash(key.data(), key.size());
+        const quint32 tag = quint32(hash >> 32);
+        for (quint32 slot = quint32(hash) & m_indexMask;; slot = (slot + 1) & m_indexMask) {
+            IndexSlot &candidate = m_index[slot];
+            if (candidate.entry == 0) {
+                candidate = IndexSlot{tag, entry + 1};
+                break;
+            }
+            if (candidate.tag == tag && cString(original(candidate.entry - 1)) == key) {
+                // The same original twice: the index answers as the runtime would.
+                const qsizetype separator = key.indexOf('\x04');
+                const quint32 chosen = separator < 0 ? findAsRuntime(QByteArrayView(), key)
+                                                     : findAsRuntime(key.first(separator), key.sliced(separator + 1));
+                candidate.entry = chosen + 1;
+                break;
+            }
+        }
+    }
+}
+
 quint32 MoReader::find(QByteArrayView context, QByteArrayView msgid) const
 {
-    if (!context.isNull())
-        context = upToZero(context);
-    msgid = upToZero(msgid);
+    quint64 hash;
+    if (context.isNull()) {
+        hash = indexHash(msgid.data(), msgid.size());
+    } else {
+        const JoinedKey key(context, msgid);
+        hash = indexHash(key.data(), key.size());
+    }
+    const quint32 tag = quint32(hash >> 32);
+    for (quint32 slot = quint32(hash) & m_indexMask;; slot = (slot + 1) & m_indexMask) {
+        const IndexSlot candidate = m_index[slot];
+        if (candidate.entry == 0)
+            return notFound;
+        if (candidate.tag == tag && equalsKey(context, msgid, original(candidate.entry - 1)))
+            return candidate.entry - 1;
+    }
+}
 
+quint32 MoReader::findAsRuntime(QByteArrayView context, QByteArrayView msgid) const
+{
     if (m_hashSize == 0) {
         // The originals are sorted as strcmp() orders them.
         quint32 bottom = 0, top = m_stringCount;
@@ -245,14 +336,17 @@ quint32 MoReader::find(QByteArrayView context, QByteArrayView msgid) const
         hash = moHash(QByteArrayView("\x04", 1), moHash(context));
     hash = moHash(msgid, hash);
     quint32 slot = hash % m_hashSize;
-    const quint32 step = 1 + hash % (m_hashSize - 2);
+    // Most look-ups end at the first slot: the step, another division, only when not.
+    quint32 step = 0;
     // The validator made sure that every probe sequence meets an empty slot.
     for (;;) {
         const quint32 entry = m_hashTable.empty() ? word(m_hashOffset + 4 * quint64(slot)) : m_hashTable[slot];
         if (entry == 0)
             return notFound;
-        if (compareKey(context, msgid, original(entry - 1).data()) == 0)
+        if (equalsKey(context, msgid, original(entry - 1)))
             return entry - 1;
+        if (step == 0)
+            step = 1 + hash % (m_hashSize - 2);
         slot = slot >= m_hashSize - step ? slot - (m_hashSize - step) : slot + step;
     }
 }

@@ -15,7 +15,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QtEndian>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,9 +46,17 @@ public:
     static constexpr quint32 notFound = ~quint32(0);
 
     // The entry whose original is \a msgid, or, when \a context is given (not null),
-    // \a context, the byte 0x04 and \a msgid; notFound when there is none. Both are
-    // taken up to their first zero byte, as the runtime takes C strings.
+    // \a context, the byte 0x04 and \a msgid; notFound when there is none. Neither may
+    // hold a zero byte: the runtime takes them as C strings, so callers cut them at the
+    // first one (cString()).
     quint32 find(QByteArrayView context, QByteArrayView msgid) const;
+    // The same entry, found the way the runtime finds it: through the file's hash table,
+    // or by binary search over the sorted originals. find() answers from an index of its
+    // own with a faster hash; the two agree on every file (the index takes the runtime's
+    // choice where a file holds one original twice).
+    quint32 findAsRuntime(QByteArrayView context, QByteArrayView msgid) const;
+    // \a text up to its first zero byte.
+    static QByteArrayView cString(QByteArrayView text);
 
     // Entries are numbered from 0: the file's strings, then its system-dependent ones.
     quint32 entryCount() const { return m_stringCount + quint32(m_sysdepOriginals.size()); }
@@ -72,12 +83,33 @@ public:
     QByteArray charsetName() const { return m_charsetName; }
 
 private:
-    quint32 word(quint64 offset) const;
-    QByteArrayView stringAt(quint32 table, quint32 index) const;
+    quint32 word(quint64 offset) const
+    {
+        quint32 value;
+        std::memcpy(&value, m_data + offset, sizeof(value));
+        return m_swapped ? qbswap(value) : value;
+    }
+    QByteArrayView stringAt(quint32 table, quint32 index) const
+    {
+        return QByteArrayView(m_data + word(table + 8 * quint64(index) + 4), word(table + 8 * quint64(index)));
+    }
     // strcmp() of the key (context, 0x04, msgid) against a zero-terminated original.
-    int compareKey(QByteArrayView context, QByteArrayView msgid, const char *original) const;
+    static int compareKey(QByteArrayView context, QByteArrayView msgid, const char *original);
+    // Whether the original is exactly the key.
+    static bool equalsKey(QByteArrayView context, QByteArrayView msgid, QByteArrayView original);
     void expandSystemDependentStrings(quint32 segmentCount, quint32 segments, quint32 count, quint32 originals,
                                       quint32 translations);
+    void buildIndex();
+
+    // The index of the originals (up to their first zero byte) by a hash of their own:
+    // open addressing over a power-of-two table, each slot the hash's upper half and
+    // the entry + 1 (0 for an empty slot).
+    struct IndexSlot {
+        quint32 tag;
+        quint32 entry;
+    };
+    std::unique_ptr<IndexSlot[]> m_index;
+    quint32 m_indexMask = 0;
 
     const char *m_data;
     bool m_swapped = false;

@@ -4,7 +4,8 @@
 
 #include "lylocalizedstring_p.h"
 
-#include "lycatalog.h"
+#include "lyanswermemo_p.h"
+#include "lycatalog_p.h"
 #include "lyi18n_global_p.h"
 #include "lyscripting_p.h"
 #include "lysubstitution_p.h"
@@ -23,11 +24,20 @@ namespace
 struct RawTranslation {
     const QString *language;
     QString text;
+    // What the text may hold (Answer's flags): a catalog's answer says, the source text
+    // is looked at.
+    quint32 flags = LyI18nPrivate::Answer::HasBar | LyI18nPrivate::Answer::HasPercent;
 };
 
-RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, const QStringList &languages,
-                            const QByteArray &context, const QByteArray &text, const QByteArray &plural,
-                            quint64 n)
+inline QByteArrayView viewOf(const QByteArray &bytes)
+{
+    // A null array stays null: no context, no plural.
+    return bytes.isNull() ? QByteArrayView() : QByteArrayView(bytes.constData(), bytes.size());
+}
+
+RawTranslation translateRaw(TranslationState &state, const SettingsScope &scope, const QByteArray &domain,
+                            const QStringList &languages, const QByteArray &context, const QByteArray &text,
+                            const QByteArray &plural, quint64 n)
 {
     if (!context.isNull() && context.isEmpty())
         qCWarning(LYI18N_LOG) << "LyLocalizedString: Using \"\" as context, fix the code.";
@@ -47,19 +57,17 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
         return sourceText();
     }
 
+    const QString &source = state.sourceLanguage;
+    const QByteArrayView contextView = viewOf(context);
+    const QByteArrayView pluralView = viewOf(plural);
     for (const QString &language : languages) {
-        if (language == state.sourceLanguage)
+        if (language.size() == source.size() && language == source)
             break;
-        const LyCatalog &catalog = state.getCatalog(domain, language);
-        QString translation;
-        if (context.isNull()) {
-            translation = plural.isNull() ? catalog.translate(text) : catalog.translate(text, plural, n);
-        } else {
-            translation = plural.isNull() ? catalog.translate(context, text)
-                                          : catalog.translate(context, text, plural, n);
-        }
-        if (!translation.isEmpty())
-            return RawTranslation{&language, std::move(translation)};
+        LyI18nPrivate::CatalogTranslation translation;
+        if (LyI18nPrivate::catalogLookUp(scope.catalog(domain, language), contextView, viewOf(text), pluralView, n,
+                                         translation)
+            && !translation.text.isEmpty())
+            return RawTranslation{&language, std::move(translation.text), translation.flags};
     }
     return sourceText();
 }
@@ -239,11 +247,11 @@ void runScripting(const Conversion &conversion, const QString &scripted, const R
 QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray &domain, const QStringList &languages,
                        Lyuit::VisualFormat format, bool asArgument)
 {
-    TranslationState &state = *TranslationState::instance();
     // The settings stay as they were when the outermost conversion of this thread
     // started, for every step and nested conversion: the language list the winning
     // language points into cannot change under it.
     const SettingsScope scope;
+    TranslationState &state = scope.state();
     const TranslationSettings &settings = scope.settings();
     if (!checkConvertible(message))
         return QString();
@@ -254,9 +262,14 @@ QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray
                           languages.isEmpty() ? settings.languages : languages,
                           format,
                           message.markupAware && !asArgument};
-    RawTranslation raw = translateRaw(state, conversion.domain, conversion.languages, message.context,
+    RawTranslation raw = translateRaw(state, scope, conversion.domain, conversion.languages, message.context,
                                       message.text, message.plural, message.pluralNumber);
-    const qsizetype fence = findFence(raw.text, state.scriptFence);
+    const qsizetype fence =
+        raw.flags & LyI18nPrivate::Answer::HasBar ? findFence(raw.text, state.scriptFence) : qsizetype(-1);
+    // Most conversions end here: a translation with nothing to fill in, render or run.
+    if (fence < 0 && message.arguments.isEmpty() && !conversion.rendersMarkup
+        && !(raw.flags & LyI18nPrivate::Answer::HasPercent) && !state.scriptingEngine.load(std::memory_order_acquire))
+        return std::move(raw.text);
     conversion.language = raw.language;
 
     FencedTranslation translation = splitAtFence(conversion, std::move(raw.text), fence);
@@ -307,7 +320,7 @@ bool resolvePlainTranslation(const LyLocalizedString &message, const QStringList
     if (state.scriptingEngine.load(std::memory_order_acquire) || d.text.isEmpty() || domain.isEmpty() || !d.plural.isNull() || d.markupAware
         || !d.arguments.isEmpty() || (!d.context.isNull() && d.context.isEmpty()))
         return false;
-    const RawTranslation raw = translateRaw(state, domain, languages.isEmpty() ? scope.settings().languages : languages,
+    const RawTranslation raw = translateRaw(state, scope, domain, languages.isEmpty() ? scope.settings().languages : languages,
                                             d.context, d.text, d.plural, d.pluralNumber);
     if (findFence(raw.text, state.scriptFence) >= 0)
         return false;

@@ -7,15 +7,16 @@
 #include <QLocale>
 
 #include <array>
+#include <cstring>
 
 namespace LyI18nPrivate
-{
-namespace
 {
 // What each thread keeps for its conversions, so that they share nothing that another
 // thread writes: the settings record it pinned last, the catalogs it used last and its
 // own markup formatters.
 struct ThreadData {
+    // The process's state, looked up once per thread.
+    TranslationState *const state = TranslationState::instance();
     int depth = 0;
     quint64 generation = 0;
     std::shared_ptr<const TranslationSettings> settings;
@@ -37,7 +38,27 @@ struct ThreadData {
     ~ThreadData() { qDeleteAll(renderers); }
 };
 
-thread_local ThreadData threadData;
+namespace
+{
+// Reached on every conversion: a plain pointer, initialised to null without a guard, so
+// that reading it costs one access to thread-local storage. Its object is made on the
+// thread's first conversion and owned by threadDataOwner, which destroys it when the
+// thread ends.
+#if defined(__GLIBC__) && !defined(LYI18N_THREAD_SANITIZER)
+__attribute__((tls_model("initial-exec")))
+#endif
+thread_local ThreadData *threadDataPointer = nullptr;
+thread_local std::unique_ptr<ThreadData> threadDataOwner;
+
+ThreadData &threadData()
+{
+    ThreadData *data = threadDataPointer;
+    if (Q_UNLIKELY(!data)) {
+        threadDataOwner = std::make_unique<ThreadData>();
+        data = threadDataPointer = threadDataOwner.get();
+    }
+    return *data;
+}
 }
 
 TranslationState::TranslationState()
@@ -134,11 +155,23 @@ void TranslationState::publishSettingsLocked(std::shared_ptr<const TranslationSe
 
 LyCatalog &TranslationState::getCatalog(const QByteArray &domain, const QString &language)
 {
-    ThreadData &data = threadData;
+    return cachedCatalog(threadData(), domain, language);
+}
+
+LyCatalog &TranslationState::cachedCatalog(ThreadData &data, const QByteArray &domain, const QString &language)
+{
     // The pair asked for last first: a conversion that finds its message in the first
     // language asks for nothing else.
+    // The same domain bytes and language strings come back conversion after conversion
+    // (the message's record, the settings' list): where they point settles most
+    // comparisons before the contents are compared.
     const auto matches = [&](const ThreadData::CachedCatalog &cached) {
-        return cached.catalog && cached.owner == this && cached.language == language && cached.domain == domain;
+        if (!cached.catalog || cached.owner != this || cached.language.size() != language.size()
+            || cached.domain.size() != domain.size())
+            return false;
+        return (cached.language.constData() == language.constData() || cached.language == language)
+            && (cached.domain.constData() == domain.constData()
+                || std::memcmp(cached.domain.constData(), domain.constData(), size_t(domain.size())) == 0);
     };
     if (matches(data.catalogs[data.lastCatalog]))
         return *data.catalogs[data.lastCatalog].catalog;
@@ -184,17 +217,18 @@ QString TranslationState::formatMarkup(const QByteArray &domain, const QString &
                                        const QString &text, Lyuit::VisualFormat format,
                                        const LyuitTemplate *source)
 {
-    LyuitRenderer *&renderer = threadData.renderers[language];
+    LyuitRenderer *&renderer = threadData().renderers[language];
     if (!renderer)
         renderer = new LyuitRenderer(language);
     return renderer->render(domain, context, text, format, source);
 }
 
 SettingsScope::SettingsScope()
+    : m_thread(&threadData())
 {
-    ThreadData &data = threadData;
+    ThreadData &data = *m_thread;
     if (data.depth++ == 0) {
-        TranslationState &state = *TranslationState::instance();
+        const TranslationState &state = *data.state;
         const quint64 generation = state.generation();
         if (data.generation != generation || !data.settings) {
             data.settings = state.settings();
@@ -207,7 +241,17 @@ SettingsScope::SettingsScope()
 
 SettingsScope::~SettingsScope()
 {
-    --threadData.depth;
+    --m_thread->depth;
+}
+
+LyCatalog &SettingsScope::catalog(const QByteArray &domain, const QString &language) const
+{
+    return m_thread->state->cachedCatalog(*m_thread, domain, language);
+}
+
+TranslationState &SettingsScope::state() const
+{
+    return *m_thread->state;
 }
 
 void advanceTranslationGeneration()
@@ -217,12 +261,12 @@ void advanceTranslationGeneration()
 
 const TranslationSettings &SettingsScope::pinnedSettings()
 {
-    return *threadData.settings;
+    return *threadData().settings;
 }
 
 quint64 SettingsScope::pinnedGeneration()
 {
-    return threadData.generation;
+    return threadData().generation;
 }
 
 }

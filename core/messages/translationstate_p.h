@@ -26,6 +26,9 @@ class ScriptingEngine;
 
 namespace LyI18nPrivate
 {
+class SettingsScope;
+// What each thread keeps for its conversions (defined in the implementation).
+struct ThreadData;
 
 /*!
     \internal
@@ -119,6 +122,8 @@ public:
     std::atomic<ScriptingEngine *> scriptingEngine{nullptr};
 
 private:
+    friend class SettingsScope;
+    LyCatalog &cachedCatalog(ThreadData &data, const QByteArray &domain, const QString &language);
     LyCatalog *findCatalog(const QByteArray &domain, const QString &language);
 
     mutable LyAnnotatedMutex m_settingsLock;
@@ -144,6 +149,10 @@ public:
     Q_DISABLE_COPY(SettingsScope)
 
     const TranslationSettings &settings() const { return *m_settings; }
+    // TranslationState::getCatalog() through this thread's cache, which the scope holds.
+    LyCatalog &catalog(const QByteArray &domain, const QString &language) const;
+    // TranslationState::instance(), without asking again.
+    TranslationState &state() const;
     // The settings and generation pinned by the innermost scope active on this thread;
     // only valid inside one.
     static const TranslationSettings &pinnedSettings();
@@ -153,6 +162,7 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
+    ThreadData *m_thread;
     const TranslationSettings *m_settings;
     quint64 m_generation;
 };
