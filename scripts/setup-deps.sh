@@ -10,6 +10,8 @@ packages=(
     qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     qml6-module-qtqml-models
     gettext libgettextpo-dev iso-codes tzdata libbenchmark-dev
+    # The second peer of the conversion benchmarks, with a gettext reader of its own.
+    libboost-locale-dev
     # The examples in real windows: an X server, its software OpenGL, and fonts for
     # the texts and the emoji flags.
     xvfb libgl1-mesa-dri fonts-dejavu-core fonts-noto-color-emoji

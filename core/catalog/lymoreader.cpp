@@ -7,7 +7,8 @@
 #include <cinttypes>
 #include <cstring>
 
-#if __has_include(<iconv.h>)
+// Android's C library has iconv from API level 28 on; below that, Qt converts.
+#if __has_include(<iconv.h>) && (!defined(__ANDROID__) || __ANDROID_API__ >= 28)
 #include <iconv.h>
 #include <cerrno>
 #define LYI18N_HAVE_ICONV 1

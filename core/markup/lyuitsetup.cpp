@@ -101,7 +101,8 @@ const LyuitSetupPrivate &LyuitSetupPrivate::builtin()
 {
     // The built-in tags and the formats for UI markers, made once; every domain without
     // a setup of its own renders with it, and a new setup starts as a copy of it.
-    static const LyuitSetupPrivate *const data = [] {
+    // Kept for the life of the process, like the setups of the registry.
+    static const LyuitSetup *const setup = [] {
         LyuitSetup *setup = LyuitSetupPrivate::create(QByteArray());
         registerBuiltinMarkup(*setup);
         LyuitSetupPrivate &d = LyuitSetupPrivate::get(*setup);
@@ -114,10 +115,9 @@ const LyuitSetupPrivate &LyuitSetupPrivate::builtin()
         for (const char *cue : {"status", "progress", "credit"})
             info[shared.markerCues.value(QLatin1String(cue))] = Lyuit::FormatPlain;
         info[shared.markerCues.value(QStringLiteral("shell"))] = Lyuit::FormatTerm;
-        // Kept for the life of the process, like the setups of the registry.
-        return &d;
+        return setup;
     }();
-    return *data;
+    return LyuitSetupPrivate::get(*setup);
 }
 
 LyuitSetup &LyuitSetupPrivate::forDomain(const QByteArray &domain)

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <clocale>
 #include <cstring>
 
 namespace
@@ -26,13 +25,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lyi18n"));
-
-    // The gettext runtime ignores LANGUAGE while the messages locale is "C", which is
-    // what a user without LANG gets. The built-in C.UTF-8 locale lifts that without
-    // changing anything else the user sees.
-    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
-    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
 
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments.at(1) == QLatin1String("--help") || arguments.at(1) == QLatin1String("-h")
