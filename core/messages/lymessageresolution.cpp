@@ -6,6 +6,7 @@
 
 #include "lycatalog.h"
 #include "lyi18n_global_p.h"
+#include "lypseudolanguage_p.h"
 #include "lyscripting_p.h"
 #include "lysubstitution_p.h"
 #include "lyuitrenderer_p.h"
@@ -46,6 +47,9 @@ RawTranslation translateRaw(TranslationState &state, const QByteArray &domain, c
     for (const QString &language : languages) {
         if (language == state.sourceLanguage)
             break;
+        // A pseudo-language answers every message, like a catalog that has them all.
+        if (const LyPseudoLanguage pseudo = lyPseudoLanguage(language); pseudo != LyPseudoLanguage::None)
+            return {&language, lyPseudoTranslate(pseudo, sourceText().text, domain == state.ownDomain)};
         const LyCatalog &catalog = state.getCatalogLocked(domain, language);
         QString translation;
         if (context.isNull()) {
