@@ -100,7 +100,7 @@ namespace LyLayoutCheck
 {
 /*!
     The dynamic property that allows an item to elide its text: set it to true (in C++
-    with QObject::setProperty(), in QML as \c{property bool lyi18nMayElide: true}) and the
+    with QObject::setProperty(), in QML as `property bool lyi18nMayElide: true`) and the
     check does not report the item's eliding.
 */
 inline constexpr char mayElideProperty[] = "lyi18nMayElide";
