@@ -91,7 +91,9 @@ public:
     Text items are QLabel, QAbstractButton (QPushButton, QCheckBox, QRadioButton,
     QToolButton, ...), QGroupBox (its title), QLineEdit (its placeholder text), QComboBox
     (its current text), and in Qt Quick every Text, including the Label and the labels
-    inside Qt Quick Controls. What the children of a scroll area's viewport or of a
+    inside Qt Quick Controls, and every TextInput that cannot be edited (read-only or
+    disabled, as the text field of a combo box that is not editable); a text the user
+    edits scrolls and is not measured. What the children of a scroll area's viewport or of a
     Flickable's content item do beyond the visible part is scrolling, not a fault, and
     the parts of one Qt Quick control (its background, content, indicator) and shader
     effects (a style's shadows) are the style's business: neither is reported.

@@ -37,6 +37,22 @@ void measureText(const QQuickItem *item, Node &node)
     }
 }
 
+// A text input scrolls the text the user edits; one that cannot be edited (a combo box's
+// current text, a read-only field) shows what fits and cuts off the rest.
+void measureTextInput(const QQuickItem *item, Node &node)
+{
+    const QString text = item->property("text").toString();
+    if (text.isEmpty() || (item->isEnabled() && !item->property("readOnly").toBool()))
+        return;
+    node.isText = true;
+    node.text = text;
+    const qreal padding = item->property("leftPadding").toReal() + item->property("rightPadding").toReal();
+    const QSizeF content(item->property("contentWidth").toReal(), item->property("contentHeight").toReal());
+    node.neededSize = QSizeF(content.width() + padding, qMax(content.height(), item->height()));
+    if (content.width() + padding > item->width() + slack)
+        node.fit = Fit::Clipped;
+}
+
 // A Flickable's content item moves under it: what is outside is scrolled away.
 bool isFlickableContent(const QQuickItem *item)
 {
@@ -66,6 +82,8 @@ void addItem(Tree &tree, const QQuickItem *item, qsizetype parent)
     node.isControl = item->inherits("QQuickControl");
     if (item->inherits("QQuickText"))
         measureText(item, node);
+    else if (item->inherits("QQuickTextInput"))
+        measureTextInput(item, node);
     tree.nodes.append(node);
     const qsizetype index = tree.nodes.size() - 1;
     const QList<QQuickItem *> children = item->childItems();

@@ -380,7 +380,14 @@ void tst_LyLayoutCheck::quick_data()
         << QByteArray("import QtQuick\nFlickable { width: 320; height: 200; contentHeight: 900\n"
                       "Column { Repeater { model: 40; Text { text: 'Line ' + index } } } }")
         << QStringList();
+    QTest::newRow("edited text scrolls")
+        << QByteArray("import QtQuick\nItem { TextInput { objectName: 'edited'; width: 40; text: 'Much too long' } }")
+        << QStringList();
     // texts that do not fit
+    QTest::newRow("read-only text input too narrow")
+        << QByteArray("import QtQuick\nItem { TextInput { objectName: 'shown'; width: 40; readOnly: true\n"
+                      "text: 'Much too long' } }")
+        << QStringList{QStringLiteral("clipped shown")};
     QTest::newRow("text too narrow")
         << QByteArray("import QtQuick\nItem { Text { objectName: 'narrow'; width: 30; text: 'Much too long' } }")
         << QStringList{QStringLiteral("clipped narrow")};
@@ -462,6 +469,7 @@ ColumnLayout {
     Label { objectName: "heading"; text: "Settings" }
     TextField { objectName: "name"; placeholderText: "Name"; Layout.preferredWidth: 200 }
     CheckBox { objectName: "remember"; text: "Remember me" }
+    ComboBox { objectName: "format"; model: ["Text", "Portable Document Format"] }
     RowLayout {
         Button { objectName: "ok"; text: "OK" }
         Button { objectName: "narrow"; text: "Save everything now"; Layout.preferredWidth: 50 }
@@ -473,12 +481,25 @@ ColumnLayout {
     std::unique_ptr<QObject> probed(probe.create());
     if (!probed)
         QSKIP("Qt Quick Controls or Layouts are not installed");
-    const std::unique_ptr<QQuickWindow> window = showQml(qml);
+    const std::unique_ptr<QQuickWindow> window = showQml(qml, QSize(400, 300));
     QVERIFY(window);
     const QList<LyLayoutFinding> findings = LyLayoutCheck::check(window.get());
     QVERIFY2(findings.size() == 1, qPrintable(LyLayoutCheck::describe(findings)));
     QVERIFY2(findings.first().path.contains(QLatin1String("/narrow/")), qPrintable(LyLayoutCheck::describe(findings)));
     QCOMPARE(findings.first().text, QStringLiteral("Save everything now"));
+
+    // A combo box that is not editable cuts its current text off.
+    auto *combo = window->findChild<QQuickItem *>(QStringLiteral("format"));
+    QVERIFY(combo);
+    combo->setProperty("currentIndex", 1);
+    combo->setWidth(80);
+    QSignalSpy frame(window.get(), &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(frame.wait(5000));
+    bool cut = false;
+    for (const LyLayoutFinding &finding : LyLayoutCheck::check(window.get()))
+        cut = cut || (finding.path.contains(QLatin1String("/format/")) && finding.text == QLatin1String("Portable Document Format"));
+    QVERIFY2(cut, qPrintable(LyLayoutCheck::describe(LyLayoutCheck::check(window.get()))));
 }
 
 int main(int argc, char **argv)
