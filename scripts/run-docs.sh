@@ -18,7 +18,7 @@ fi
 # Doxygen lists a header's free functions, and warns when they are undocumented, only
 # when the header itself is documented: every installed header needs a \file comment.
 status=0
-for header in core/*/ly*.h localedata/ly*.h; do
+for header in core/*/ly*.h localedata/ly*.h layoutcheck/ly*.h; do
     case "$header" in *_p.h) continue ;; esac
     if ! grep -q '\\file' "$header"; then
         echo "$header:1: error: no \\file comment, so its free functions go unchecked" >&2

@@ -23,10 +23,17 @@ if(rc EQUAL 0 OR NOT out MATCHES "program msgfmt was not found" OR NOT out MATCH
     message(FATAL_ERROR "a catalog function without msgfmt:\n${out}")
 endif()
 
-run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${PREFIX}" ${toolchain})
+run(${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${PREFIX}"
+    "-DWITH_LAYOUTCHECK=${WITH_LAYOUTCHECK}" ${toolchain})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}")
 run(${EMULATOR} "${WORK_DIR}/consumer" "${LOCALE_DIR}")
 message("${last_stdout}")
+# Built for a cross target too; run on the host only, where Qt's offscreen platform is
+# known to draw.
+if(WITH_LAYOUTCHECK AND NOT EMULATOR)
+    run(${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${WORK_DIR}/consumer_layoutcheck")
+    message("${last_stdout}")
+endif()
 # The installed tool finds the installed libraries by itself.
 run(${EMULATOR} "${PREFIX}/bin/lyi18n" languages lyi18n-example --locale-dir "${LOCALE_DIR}")
 if(NOT last_stdout MATCHES "de\nen_US\n")

@@ -19,3 +19,15 @@ lyi18n_add_tool_test(translate_markup_format
     ARGS translate --markup --format plain -d lyi18n-example "--locale-dir=${LYI18N_EXAMPLE_LOCALE_DIR}" -l de
          -a "<x>" "Hello, %1!"
     EXPECT "^Hallo, <x>!\n$")
+
+# The pseudo-languages: the text and the library's patterns (key names, quotation marks,
+# path delimiter) in them; code-like content as written.
+lyi18n_add_tool_test(render_pseudo_accented
+    ARGS render "${_markup}" --format plain --language en_XA
+    EXPECT "^\\[Ƥŕéšš Çţŕļ\\+s ţö šåṽé ‹/tmp/a b› lorem ipsum\\]\n$")
+string(ASCII 226 128 143 _rlm)
+string(ASCII 226 128 174 _rlo)
+string(ASCII 226 128 172 _pdf)
+lyi18n_add_tool_test(render_pseudo_mirrored
+    ARGS render "<filename>/tmp/a</filename> <interface>File|Open</interface>" --format plain --language ar_XB
+    EXPECT "^${_rlm}‹/tmp/a› \\|${_rlo}File${_pdf}←${_rlo}Open${_pdf}\\|${_rlm}\n$")

@@ -60,3 +60,20 @@ lyi18n_add_tool_exit_test(languages_check_damaged
 lyi18n_add_tool_exit_test(languages_check_not_translated
     ARGS languages lyi18n-example ${_locale} --check de --check sv
     EXIT 2 STDOUT "^de: translated\nsv: not translated\n$" STDERR "^$")
+
+# The pseudo-languages need no catalog, so nothing is noted about one.
+lyi18n_add_tool_exit_test(translate_pseudo_accented
+    ARGS translate -d lyi18n-example ${_locale} -l en_XA -p "%1 files were copied to %2." -n 5 -a /tmp
+         "%1 file was copied to %2."
+    EXIT 0 STDOUT "^\\[5 ƒîļéš ŵéŕé çöƥîéð ţö /tmp\\. lorem ipsum d\\]\n$" STDERR "^$")
+# ar_XB: right-to-left mark, each word in a right-to-left override.
+string(ASCII 226 128 143 _rlm)
+string(ASCII 226 128 174 _rlo)
+string(ASCII 226 128 172 _pdf)
+lyi18n_add_tool_exit_test(translate_pseudo_mirrored
+    ARGS translate -d lyi18n-example ${_locale} --language ar_XB -c @action:button "Open %1" -a a.txt
+    EXIT 0 STDOUT "^${_rlm}${_rlo}Open${_pdf} a\\.txt${_rlm}\n$" STDERR "^$")
+# A catalog listed before the pseudo-language answers first.
+lyi18n_add_tool_exit_test(translate_catalog_before_pseudo
+    ARGS translate -d lyi18n-example ${_locale} -l de:en_XA -c @info:status Open
+    EXIT 0 STDOUT "^Geöffnet\n$" STDERR "^$")

@@ -231,6 +231,50 @@ public:
     */
     static QString removeAcceleratorMarker(const QString &label);
 
+    /*!
+        \name Pseudo-languages
+        Two languages that need no catalog, for testing an application before any
+        translator starts. Chosen like any language (setLanguages(), withLanguages(),
+        \c LANGUAGE, the Qt translator bridge, the QML context object), they answer every
+        message where they stand in the language list, as a catalog that has every message
+        would:
+
+        - \c en_XA, accented and expanded: every letter is replaced by an accented look-alike
+          ("Ōƥéñ ƒîļé"), the text is lengthened by about 30 to 50 percent (more for short
+          texts) with filler words, and framed by "[" and "]", so that untranslatable text,
+          clipping and truncation show.
+        - \c ar_XB, right to left: every word is mirrored with the Unicode bidirectional
+          controls and the text is marked right to left, so that layouts, alignment and
+          concatenations show their direction faults. Switch the application's layout
+          direction with pseudoLanguageDirection().
+
+        Placeholders, the substituted arguments, markup tags and entity references,
+        accelerator markers, the content of code-like tags (\c filename, \c shortcut,
+        \c command, ...) and a scripted part are kept; the plural form follows the source
+        text's rule (singular exactly when the number is 1). The library's own markup
+        patterns and key names are pseudo-translated too, without a frame of their own, so a
+        rendered \c filename shows the pseudo-language's quotation marks.
+    */
+    //@{
+    //! Returns true when \a language is one of the pseudo-languages, \c en_XA or \c ar_XB.
+    static bool isPseudoLanguage(const QString &language);
+    //! Returns the layout direction the pseudo-language \a language wants: Qt::LeftToRight
+    //! for \c en_XA, Qt::RightToLeft for \c ar_XB, and Qt::LayoutDirectionAuto for any
+    //! language that is not a pseudo-language.
+    static Qt::LayoutDirection pseudoLanguageDirection(const QString &language);
+    /*!
+        Returns the layout direction of the first pseudo-language in the process-wide
+        languages(), or Qt::LayoutDirectionAuto when the list reaches none before the source
+        language en_US. An application applies it at start-up:
+        \code
+        if (const auto direction = LyLocalizedString::pseudoLanguageDirection();
+            direction != Qt::LayoutDirectionAuto)
+            QGuiApplication::setLayoutDirection(direction);
+        \endcode
+    */
+    static Qt::LayoutDirection pseudoLanguageDirection();
+    //@}
+
 private:
     friend class LyLocalizedStringPrivate;
     // Not const: the overloads for temporaries hand their record over to the new value.

@@ -7,6 +7,7 @@
 #include "lyanswermemo_p.h"
 #include "lycatalog_p.h"
 #include "lyi18n_global_p.h"
+#include "lypseudolanguage_p.h"
 #include "lyscripting_p.h"
 #include "lysubstitution_p.h"
 #include "lyuitrenderer_p.h"
@@ -63,6 +64,9 @@ RawTranslation translateRaw(TranslationState &state, const SettingsScope &scope,
     for (const QString &language : languages) {
         if (language.size() == source.size() && language == source)
             break;
+        // A pseudo-language answers every message, like a catalog that has them all.
+        if (const LyPseudoLanguage pseudo = lyPseudoLanguage(language); pseudo != LyPseudoLanguage::None)
+            return {&language, lyPseudoTranslate(pseudo, sourceText().text, domain == state.ownDomain)};
         LyI18nPrivate::CatalogTranslation translation;
         if (LyI18nPrivate::catalogLookUp(scope.catalog(domain, language), contextView, viewOf(text), pluralView, n,
                                          translation)

@@ -188,6 +188,12 @@ LyCatalog &TranslationState::cachedCatalog(ThreadData &data, const QByteArray &d
     return *catalog;
 }
 
+bool TranslationState::hasCatalogs(const QByteArray &domain)
+{
+    QMutexLocker locker(&m_catalogsLock);
+    return !m_catalogs.value(domain).isEmpty();
+}
+
 LyCatalog *TranslationState::findCatalog(const QByteArray &domain, const QString &language)
 {
     {

@@ -74,6 +74,8 @@ public:
 
     // The catalog of the pair, opened on first use and kept for the life of the process.
     LyCatalog &getCatalog(const QByteArray &domain, const QString &language);
+    // Whether a catalog of the domain has been opened, in any language.
+    bool hasCatalogs(const QByteArray &domain);
 
     // Renders with the calling thread's formatter of \a language.
     QString formatMarkup(const QByteArray &domain, const QString &language, const QString &context,

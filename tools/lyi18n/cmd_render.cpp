@@ -1,14 +1,14 @@
 #include "lyi18ntool.h"
 
-#include "lyi18n_global_p.h"
-
 #include <LyLocalizedString>
 
 namespace
 {
-// The library's own domain: without an application domain the text is "translated"
-// there, which finds nothing and keeps the conversion free of the missing-domain warning.
-using LyI18nNames::ownDomain;
+// The text's domain when none is given: one without catalogs, so that the text is
+// rendered as written (or pseudo-translated) and the conversion is free of the
+// missing-domain warning. The library's own domain would not do: its messages are the
+// tag patterns, which a pseudo-language translates as pieces of other texts.
+constexpr char renderDomain[] = "lyi18n-render";
 
 // --format plain|rich|term; not given means the context's UI marker decides.
 bool parseFormat(const QCommandLineParser &parser, const QCommandLineOption &option, Lyuit::VisualFormat &format)
@@ -58,7 +58,7 @@ int run(const QStringList &arguments)
         return 1;
 
     const QByteArray domain = parser.isSet(Tool::domainOption) ? parser.value(Tool::domainOption).toUtf8()
-                                                               : QByteArray(ownDomain);
+                                                               : QByteArray(renderDomain);
     Tool::registerLocaleDir(parser, domain);
     const QByteArray text = positional.first().toUtf8();
     const QByteArray context = parser.value(contextOption).toUtf8();

@@ -33,11 +33,11 @@ bool checkLocaleDir(const QCommandLineParser &parser)
 }
 
 // Whether the domain has a catalog that will be used in one of the languages; a damaged
-// catalog is not used.
+// catalog is not used. The source language and the pseudo-languages answer without one.
 bool hasUsableCatalog(const QByteArray &domain, const QStringList &languages)
 {
     for (const QString &language : languages) {
-        if (language == sourceLanguage)
+        if (language == sourceLanguage || LyLocalizedString::isPseudoLanguage(language))
             return true;
         const QString location = LyCatalog::catalogLocaleDir(domain, language);
         if (location.isEmpty())

@@ -29,8 +29,9 @@ const QList<ToolCommand> &toolCommands()
 namespace Tool
 {
 const QCommandLineOption languagesOption(
-    {QStringLiteral("l"), QStringLiteral("lang")},
-    QStringLiteral("Languages in order of preference, separated by ':' (default: from the environment)."),
+    {QStringLiteral("l"), QStringLiteral("lang"), QStringLiteral("language")},
+    QStringLiteral("Languages in order of preference, separated by ':' (default: from the environment); "
+                   "the pseudo-languages en_XA and ar_XB need no catalog."),
     QStringLiteral("languages"));
 const QCommandLineOption localeDirOption(
     QStringLiteral("locale-dir"),

@@ -34,7 +34,7 @@ void err(const QString &line);
 // the command should stop with exit code 1.
 bool parse(QCommandLineParser &parser, const QStringList &arguments, const QString &description);
 
-// Options shared by the commands that translate: --domain, --lang, --locale-dir.
+// Options shared by the commands that translate: --domain, --lang (also --language), --locale-dir.
 extern const QCommandLineOption languagesOption;
 extern const QCommandLineOption localeDirOption;
 extern const QCommandLineOption domainOption;
