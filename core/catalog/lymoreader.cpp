@@ -275,23 +275,19 @@ void MoReader::buildIndex()
     m_indexMask = capacity - 1;
     for (quint32 entry = 0; entry < entries; ++entry) {
         const QByteArrayView key = cString(original(entry));
+        // Only what the runtime would find: a file may hold an original twice, or one
+        // that its hash table or sort order hides; the index answers exactly as the
+        // runtime does.
+        const qsizetype separator = key.indexOf('\x04');
+        const quint32 reached = separator < 0 ? findAsRuntime(QByteArrayView(), key)
+                                              : findAsRuntime(key.first(separator), key.sliced(separator + 1));
+        if (reached != entry)
+            continue;
         const quint64 hash = indexHash(key.data(), key.size());
-        const quint32 tag = quint32(hash >> 32);
-        for (quint32 slot = quint32(hash) & m_indexMask;; slot = (slot + 1) & m_indexMask) {
-            IndexSlot &candidate = m_index[slot];
-            if (candidate.entry == 0) {
-                candidate = IndexSlot{tag, entry + 1};
-                break;
-            }
-            if (candidate.tag == tag && cString(original(candidate.entry - 1)) == key) {
-                // The same original twice: the index answers as the runtime would.
-                const qsizetype separator = key.indexOf('\x04');
-                const quint32 chosen = separator < 0 ? findAsRuntime(QByteArrayView(), key)
-                                                     : findAsRuntime(key.first(separator), key.sliced(separator + 1));
-                candidate.entry = chosen + 1;
-                break;
-            }
-        }
+        quint32 slot = quint32(hash) & m_indexMask;
+        while (m_index[slot].entry != 0)
+            slot = (slot + 1) & m_indexMask;
+        m_index[slot] = IndexSlot{quint32(hash >> 32), entry + 1};
     }
 }
 

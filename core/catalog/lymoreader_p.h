@@ -52,8 +52,8 @@ public:
     quint32 find(QByteArrayView context, QByteArrayView msgid) const;
     // The same entry, found the way the runtime finds it: through the file's hash table,
     // or by binary search over the sorted originals. find() answers from an index of its
-    // own with a faster hash; the two agree on every file (the index takes the runtime's
-    // choice where a file holds one original twice).
+    // own with a faster hash, which holds exactly the entries the runtime finds, so the
+    // two agree on every file.
     quint32 findAsRuntime(QByteArrayView context, QByteArrayView msgid) const;
     // \a text up to its first zero byte.
     static QByteArrayView cString(QByteArrayView text);
