@@ -37,8 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text = input.bytes(2);
 
     {
-        TranslationState &state = *TranslationState::instance();
-        QMutexLocker locker(&state.lock);
         static const LyuitRenderer renderer(QStringLiteral("en_US"));
         const QString rich = renderer.render(domain, QString::fromUtf8(context), QString::fromUtf8(text),
                                              Lyuit::FormatRich);

@@ -42,8 +42,7 @@ EchoEngine engine;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     silenceQtMessages();
-    TranslationState &state = *TranslationState::instance();
-    QMutexLocker locker(&state.lock);
+    LyI18nPrivate::TranslationState &state = *LyI18nPrivate::TranslationState::instance();
     state.scriptingLoadAttempted = true;
     state.scriptingEngine = &engine;
     return 0;
@@ -65,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         resolved.append(argument);
     }
 
-    TranslationState &state = *TranslationState::instance();
-    QMutexLocker locker(&state.lock);
+    LyI18nPrivate::TranslationState &state = *LyI18nPrivate::TranslationState::instance();
     const QString language = QStringLiteral("de");
     const ScriptContext context{message, language, language, resolved, message.argumentValues};
     const ScriptedResult result = evaluateScripted(state, context, input.text(0), QStringLiteral("ordinary"));
