@@ -98,13 +98,22 @@ void tst_LyMoReader::initTestCase()
 QStringList tst_LyMoReader::catalogFiles()
 {
     QStringList files;
+    // Under emulation (the arm64 stage) every stride-th system catalog is enough to show
+    // the reader works there as here; the host stage compares all of them.
+    const int stride = qMax(1, qEnvironmentVariableIntValue("LYTEST_SYSTEM_CATALOG_STRIDE"));
     for (const QString &root : {QStringLiteral("/usr/share/locale"), QStringLiteral(FIXTURES_DIR)}) {
+        QStringList found;
         QDirIterator it(root, {QStringLiteral("*.mo")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             // Not the files other tests make while they run (this one's shards among them).
             if (!file.contains(QLatin1String("/lymoreader-")) && !file.contains(QLatin1String("/lycatalog-")))
-                files.append(file);
+                found.append(file);
+        }
+        found.sort();
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (root != QLatin1String("/usr/share/locale") || i % stride == 0)
+                files.append(found.at(i));
         }
     }
     const QString variants = m_links.filePath(QStringLiteral("variants"));
