@@ -88,6 +88,13 @@ Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetup
     return format == Lyuit::FormatUndefined ? Lyuit::FormatPlain : format;
 }
 
+Lyuit::VisualFormat markupFormat(const QByteArray &domain, const QString &context, Lyuit::VisualFormat format)
+{
+    if (format != Lyuit::FormatUndefined)
+        return format;
+    return resolveMarkerFormat(context, LyuitSetupPrivate::forDomain(domain));
+}
+
 void LyuitSetup::setFormatForMarker(const QString &marker, Lyuit::VisualFormat format)
 {
     const LyuitSharedData &shared = LyuitSharedData::instance();
