@@ -18,7 +18,7 @@ inline bool isMarkerSpace(QChar c)
 }
 }
 
-UiMarker splitUiMarker(const QString &text)
+UiMarker LyI18nPrivate::splitUiMarker(const QString &text)
 {
     UiMarker marker;
     const QString lowered = text.trimmed().toLower();

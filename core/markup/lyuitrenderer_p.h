@@ -235,6 +235,8 @@ Lyuit::VisualFormat markupFormat(const QByteArray &domain, const QString &contex
     wrapped in the internal top element, the same entity resolver); the top element
     itself is not listed.
 */
+namespace LyI18nPrivate
+{
 struct LyuitOutline {
     struct Element {
         QString name;
@@ -245,5 +247,9 @@ struct LyuitOutline {
 };
 
 LYI18N_TOOL_EXPORT LyuitOutline outlineMarkup(const QString &text);
+}
+
+using LyI18nPrivate::LyuitOutline;
+using LyI18nPrivate::outlineMarkup;
 
 #endif

@@ -231,7 +231,7 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     return QString();
 }
 
-LyuitOutline outlineMarkup(const QString &text)
+LyuitOutline LyI18nPrivate::outlineMarkup(const QString &text)
 {
     const QString top = QLatin1String(LyuitNames::internalTopTag);
     const QString wrapped = QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</")
