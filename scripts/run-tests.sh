@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 build_dir=build
 if [ "${1:-}" = "--sanitize" ]; then
     build_dir=build-asan
-    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+    # Leaks are errors (LeakSanitizer, at the exit of every test program and of the
+    # programs the tests start), with the suppressions of scripts/lsan-suppressions.txt.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 elif [ "${1:-}" = "--arm64" ]; then
     build_dir=build-arm64
