@@ -404,7 +404,8 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     // A link whose target is not safe to follow is written as text, the way the plain
     // pattern writes it (its values escaped as for rich text), or as its bare content.
     Lyuit::VisualFormat patternFormat = format;
-    if (format == Lyuit::FormatRich && name == linkTag && !LyuitRendering::isSafeLinkTarget(linkTarget(attributes, content))) {
+    if (format == Lyuit::FormatRich && name == linkTag
+        && !LyuitRendering::isSafeLinkTarget(linkTarget(attributes, content))) {
         patternFormat = Lyuit::FormatPlain;
         pattern = byKey->constFind(patternFormat);
         if (pattern == byKey->constEnd())

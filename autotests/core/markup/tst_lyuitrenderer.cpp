@@ -300,7 +300,8 @@ void tst_LyuitRenderer::attributeValuesAndPaths_data()
     ROW("script url from an argument as content", "<link>%1</link>", "javascript:alert(1)", "javascript:alert(1)",
         "<html>javascript:alert(1)</html>", "javascript:alert(1)");
     ROW("web url from an argument as content", "<link>%1</link>", "https://a.example/?q=1&r=2",
-        "https://a.example/?q=1&r=2", "<html><a href=\"https://a.example/?q=1&amp;r=2\">https://a.example/?q=1&amp;r=2</a></html>",
+        "https://a.example/?q=1&r=2",
+        "<html><a href=\"https://a.example/?q=1&amp;r=2\">https://a.example/?q=1&amp;r=2</a></html>",
         "https://a.example/?q=1&r=2");
     // The fallback is attribute-blind: an escaped argument in an attribute never
     // reaches the output there.
