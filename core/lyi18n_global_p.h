@@ -31,7 +31,11 @@
 // the library's own readers (the markup outline, the UI-marker split, the scripted-text
 // syntax check and the markup tables they use), so a translation passes the check
 // exactly when the library reads it as intended. Not part of the API: declared only in
-// private headers, which are never installed.
+// private headers, which are never installed, and inside the namespace LyI18nPrivate,
+// so that an application's own function or class of the same name (a global
+// splitUiMarker(), say) neither replaces the library's at link time nor is replaced by
+// it. The private headers bring those names into the global namespace with using
+// declarations, for the library's own code only.
 #define LYI18N_TOOL_EXPORT LYI18N_EXPORT
 
 namespace LyI18nNames

@@ -20,6 +20,8 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -247,6 +249,73 @@ QString openFailureText(const QSaveFile &file, const QString &cachePath)
     return file.errorString();
 }
 
+/*
+    Held by a build while its temporary file can exist in the cache directory.
+
+    QSaveFile writes a cache under a temporary name beside it ("iso_3166-1.AbC123":
+    the final name, a dot and six letters or digits), either for the whole write or,
+    where the system has unnamed temporary files, for the moment between linking the
+    finished file into the directory and renaming it over an older cache. A build
+    killed there leaves that file behind for good. Every build therefore holds a
+    shared lock on the cache directory (flock(), released by the system when the
+    process dies); one that finds no other build holding it, because it gets the
+    lock exclusively, knows every temporary file there is left by a dead build and
+    removes it before it writes. While another build runs, nothing is removed: its
+    file cannot be told from a dead one, and the next build clears them.
+*/
+class BuildLock
+{
+public:
+    explicit BuildLock(const QString &cacheDir)
+    {
+#ifdef Q_OS_UNIX
+        m_fd = ::open(QFile::encodeName(cacheDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            removeDeadBuildFiles(cacheDir);
+        // Converted (or, while another build cleans, waited for): held until the end.
+        while (::flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+#else
+        Q_UNUSED(cacheDir);
+#endif
+    }
+    ~BuildLock()
+    {
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    Q_DISABLE_COPY(BuildLock)
+
+private:
+    // Whether a file name in the cache directory is one of QSaveFile's temporary names
+    // for one of the caches (both names have the same length).
+    static bool isTemporaryName(const QString &name)
+    {
+        const qsizetype base = countryCacheName.size();
+        if (name.size() != base + 7 || name.at(base) != u'.'
+            || (!name.startsWith(countryCacheName) && !name.startsWith(subdivisionCacheName)))
+            return false;
+        return std::all_of(name.cbegin() + base + 1, name.cend(),
+                           [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+    }
+
+    static void removeDeadBuildFiles(const QString &cacheDir)
+    {
+        QDir dir(cacheDir);
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : names) {
+            if (isTemporaryName(name))
+                dir.remove(name);
+        }
+    }
+
+    int m_fd = -1;
+};
+
 // Writes the cache through a temporary file renamed into place, so no process ever
 // maps a half-written file and a mapped older file stays intact.
 // A JSON file dated in the future (a clock set back, an archive unpacked as it was)
@@ -260,8 +329,10 @@ QString openFailureText(const QSaveFile &file, const QString &cachePath)
 Iso3166Cache::BuildResult writeCache(const QString &cachePath, const QByteArray &bytes,
                                      const char *failureMessage, const QString &jsonPath)
 {
-    if (!makeCacheDirectory(QFileInfo(cachePath).path()))
+    const QString cacheDir = QFileInfo(cachePath).path();
+    if (!makeCacheDirectory(cacheDir))
         return Iso3166Cache::BuildResult::WriteFailed;
+    const BuildLock lock(cacheDir);
     QSaveFile file(cachePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qCWarning(LYLOCALEDATA_LOG) << failureMessage << openFailureText(file, cachePath) << cachePath;

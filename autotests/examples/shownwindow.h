@@ -160,6 +160,18 @@ inline QString runShown(const XvfbDisplay &display, const QString &program, QStr
     QProcess app;
     QProcessEnvironment env = display.environment();
     env.insert(extra);
+    // Under AddressSanitizer the leak check stays off for a program in a real window:
+    // it draws through Mesa's software GL driver, which Mesa unloads again before the
+    // check runs at exit, so that the driver's own allocations it never frees belong
+    // to no module any more and no suppression can name them. The examples' other
+    // runs (offscreen) and every other test keep the check. Full unwinding, which a
+    // test may ask for, is off too: on every allocation of a GL program it takes
+    // minutes.
+    const QString sanitizerOptions = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizerOptions.isEmpty()) {
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   sanitizerOptions + QStringLiteral(":detect_leaks=0:fast_unwind_on_malloc=1"));
+    }
     app.setProcessEnvironment(env);
     app.start(program, arguments << QStringLiteral("--screenshot") << picture);
     if (!app.waitForFinished(90000)) {

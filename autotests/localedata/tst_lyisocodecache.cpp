@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,7 +26,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -246,6 +249,7 @@ private Q_SLOTS:
     void firstUseAndReuse();
     void staleCacheRebuiltOnceInNextProcess();
     void mappedCacheOutlivesRebuild();
+    void temporaryFilesOfDeadBuildsRemoved();
     void resourceFallback();
     void futureDatedJson();
     void jsonFromPackage();
@@ -851,6 +855,55 @@ void tst_LyIsoCodeCache::mappedCacheOutlivesRebuild()
     // Replaced, not rewritten in place: the first mapping still shows the old bytes.
     QCOMPARE(france, "France");
     QCOMPARE(first.countryName(7), "Germany");
+}
+
+void tst_LyIsoCodeCache::temporaryFilesOfDeadBuildsRemoved()
+{
+    writeFixtures();
+    {
+        Iso3166Cache cache;
+        cache.ensureCountryCacheLoaded();
+        QCOMPARE(cache.countryCount(), 4u);
+    }
+    // What a build killed between linking its file into the directory and renaming it
+    // over the stale cache leaves: QSaveFile's name for it, the cache's name, a dot and
+    // six letters or digits. Regression: such files stayed for good.
+    const QStringList dead{QStringLiteral("iso_3166-1.ivTpQk"), QStringLiteral("iso_3166-2.A1b2C3")};
+    const QStringList others{QStringLiteral("iso_3166-1.ivTpQ"), QStringLiteral("iso_3166-1.ivTpQk.x"),
+                             QStringLiteral("iso_3166-1-ivTpQk"), QStringLiteral("notes.A1b2C3")};
+    for (const QString &name : dead + others)
+        QVERIFY(writeFile(m_cacheDir + name, "partial"));
+    const auto rebuildStale = [this] {
+        if (!setModified(cachePath(Countries), modified(jsonPath(Countries)).addSecs(-60)))
+            return false;
+        LogCapture log;
+        Iso3166Cache cache;
+        cache.ensureCountryCacheLoaded();
+        return rebuilds(log, Countries) == 1 && cache.countryCount() == 4u;
+    };
+
+    // A build that is still running holds a shared lock on the directory, as the
+    // library's builds do: then nothing is removed, its file least of all.
+    {
+        const int directory = ::open(QFile::encodeName(m_cacheDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(directory >= 0);
+        const auto closeDirectory = qScopeGuard([directory] { ::close(directory); });
+        QCOMPARE(::flock(directory, LOCK_SH), 0);
+        const QString live = QStringLiteral("iso_3166-1.LiVe42");
+        QVERIFY(writeFile(m_cacheDir + live, "partial"));
+        QVERIFY(rebuildStale());
+        for (const QString &name : dead + others + QStringList{live})
+            QVERIFY2(QFileInfo::exists(m_cacheDir + name), qPrintable(name));
+        // That build renames its file when it is done.
+        QVERIFY(QFile::remove(m_cacheDir + live));
+    }
+
+    // The next build with no other one running clears the files of dead builds only.
+    QVERIFY(rebuildStale());
+    QStringList expected = others + QStringList{cacheName(Countries)};
+    expected.sort();
+    QCOMPARE(QDir(m_cacheDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(readFile(cachePath(Countries)), countryCache);
 }
 
 void tst_LyIsoCodeCache::resourceFallback()

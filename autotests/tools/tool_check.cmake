@@ -1,6 +1,7 @@
 # lyi18n check: each row runs the checker on fixtures from check/ and compares the exit
 # code and the exact output with check/<row>.expected.
-set(_check_dir "${CMAKE_CURRENT_SOURCE_DIR}/check")
+set(_check_dir "${CMAKE_CURRENT_LIST_DIR}/check")
+set(_check_runner "${CMAKE_CURRENT_LIST_DIR}/run_check.cmake")
 function(lyi18n_add_check_test name expect_rc)
     cmake_parse_arguments(ARG "" "BIG" "" ${ARGN})
     # A megabyte fixture is written into the build tree by the runner.
@@ -14,7 +15,7 @@ function(lyi18n_add_check_test name expect_rc)
     add_test(NAME tool_check_${name}
         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:lyi18n> "-DDIR=${_dir}" "-DARGS=${_args}"
                 -DEXPECT_RC=${expect_rc} "-DEXPECTED=${_check_dir}/${name}.expected" ${_big}
-                -P "${CMAKE_CURRENT_SOURCE_DIR}/run_check.cmake")
+                -P "${_check_runner}")
     set_tests_properties(tool_check_${name} PROPERTIES ENVIRONMENT "LANG=;LC_ALL=C.UTF-8;LANGUAGE=")
 endfunction()
 

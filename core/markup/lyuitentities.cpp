@@ -140,6 +140,56 @@ QString finishText(const QString &text, Lyuit::VisualFormat format)
     return result;
 }
 
+bool isSafeLinkTarget(QStringView html)
+{
+    static const QLatin1String safeSchemes[] = {QLatin1String("http"), QLatin1String("https"),
+                                                QLatin1String("ftp"), QLatin1String("mailto"),
+                                                QLatin1String("file")};
+    const QHash<QString, QString> &entityTexts = LyuitSharedData::instance().entityTexts;
+    // The target up to the first ":", "/", "?" or "#", as the browser reads it.
+    QString prefix;
+    QChar end;
+    for (qsizetype i = 0; i < html.size() && end.isNull(); ++i) {
+        QString decoded(html[i]);
+        if (html[i] == u'&') {
+            const qsizetype length = entityNameLength(html, i + 1);
+            if (length == 0)
+                return false;
+            const QStringView name = html.mid(i + 1, length);
+            decoded.clear();
+            if (name.front() == u'#') {
+                const bool hex = name.size() > 1 && name[1] == u'x';
+                if (!appendCharacterReference(decoded, name.mid(hex ? 2 : 1), hex))
+                    return false;
+            } else {
+                const auto replacement = entityTexts.constFind(name.toString());
+                if (replacement == entityTexts.constEnd())
+                    return false;
+                decoded = *replacement;
+            }
+            i += length + 1;
+        }
+        for (const QChar c : std::as_const(decoded)) {
+            if (c == u'\t' || c == u'\n' || c == u'\r')
+                continue;
+            if (prefix.isEmpty() && c.unicode() <= 0x20)
+                continue;
+            if (c == u':' || c == u'/' || c == u'?' || c == u'#') {
+                end = c;
+                break;
+            }
+            prefix.append(c);
+        }
+    }
+    if (end != u':')
+        return true;
+    if (!std::all_of(prefix.cbegin(), prefix.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    return std::any_of(std::begin(safeSchemes), std::end(safeSchemes), [&prefix](QLatin1String scheme) {
+        return prefix.compare(scheme, Qt::CaseInsensitive) == 0;
+    });
+}
+
 void appendEscapedCharacters(QString &out, QStringView text)
 {
     const QHash<QString, QString> &entityNames = LyuitSharedData::instance().entityNames;
@@ -154,6 +204,28 @@ void appendEscapedCharacters(QString &out, QStringView text)
     }
     out.append(text.mid(from));
 }
+}
+
+QString escapeMarkupArgument(const QString &text, Lyuit::VisualFormat format)
+{
+    if (format != Lyuit::FormatTerm)
+        return escapeMarkup(text);
+    // Control characters a terminal would act on: C0 but tab and line feed, DEL, C1.
+    const auto control = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u <= 0x9f);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), control))
+        return escapeMarkup(text);
+    QString visible;
+    visible.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (control(c))
+            visible += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            visible += c;
+    }
+    return escapeMarkup(visible);
 }
 
 QString escapeMarkup(const QString &text)

@@ -56,6 +56,16 @@ QString finishText(const QString &text, Lyuit::VisualFormat format);
 // Rendered text goes back into references for the five XML specials; the final step
 // resolves them again for the formats that are not rich text.
 void appendEscapedCharacters(QString &out, QStringView text);
+
+/*
+    Whether a link target, as rich text writes it into an href (references and all),
+    is safe to follow: a relative reference, or one of the schemes http, https, ftp,
+    mailto and file. The target is read as a browser reads it: references resolved,
+    tabs and line breaks dropped, leading spaces and controls skipped. A reference this
+    library does not write could hide the colon of a scheme, so one before the end of
+    the scheme makes the target unsafe.
+*/
+bool isSafeLinkTarget(QStringView html);
 }
 
 #endif

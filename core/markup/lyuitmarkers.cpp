@@ -18,7 +18,7 @@ inline bool isMarkerSpace(QChar c)
 }
 }
 
-UiMarker splitUiMarker(const QString &text)
+UiMarker LyI18nPrivate::splitUiMarker(const QString &text)
 {
     UiMarker marker;
     const QString lowered = text.trimmed().toLower();
@@ -91,6 +91,14 @@ Lyuit::VisualFormat resolveMarkerFormat(const QString &context, const LyuitSetup
         }
     }
     return format == Lyuit::FormatUndefined ? Lyuit::FormatPlain : format;
+}
+
+Lyuit::VisualFormat markupFormat(const QByteArray &domain, const QString &context, Lyuit::VisualFormat format)
+{
+    if (format != Lyuit::FormatUndefined)
+        return format;
+    // Inside the conversion's settings scope: the setup it pinned.
+    return resolveMarkerFormat(context, LyuitSetupPrivate::forRendering(domain));
 }
 
 void LyuitSetup::setFormatForMarker(const QString &marker, Lyuit::VisualFormat format)

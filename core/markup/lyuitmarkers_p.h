@@ -17,6 +17,8 @@
 class LyuitSetup;
 class LyuitSetupPrivate;
 
+namespace LyI18nPrivate
+{
 /*!
     \internal
     The names of a UI marker "@role:cue/format" at the start of a context, lower case;
@@ -29,6 +31,10 @@ struct UiMarker {
 };
 
 LYI18N_TOOL_EXPORT UiMarker splitUiMarker(const QString &text);
+}
+
+using LyI18nPrivate::splitUiMarker;
+using LyI18nPrivate::UiMarker;
 
 /*!
     \internal

@@ -2,6 +2,7 @@
 
 #include "lyi18n_global_p.h"
 #include "lylocalizedstring_p.h"
+#include "lyuitentities_p.h"
 #include "lyuitrenderer_p.h"
 #include "lysubstitution_p.h"
 #include "lyuitshareddata_p.h"
@@ -14,6 +15,19 @@ using LyuitNames::ownDomain;
 
 namespace
 {
+// The tag whose rich patterns make a link, and the attribute holding its target (the
+// content is the target when the attribute is absent).
+const QLatin1String linkTag("link");
+const QLatin1String urlAttribute("url");
+
+// The text a rich pattern of the link tag places as the link's target: the url value
+// as every attribute value is placed (escaped), else the rendered content.
+QString linkTarget(const QHash<QString, QString> &attributes, const QString &content)
+{
+    const auto url = attributes.constFind(urlAttribute);
+    return url == attributes.constEnd() ? content : escapeMarkup(*url);
+}
+
 // One row of the built-in pattern table: the plain pattern also serves terminal text
 // unless the tag already has a terminal pattern for the attribute combination.
 void addRow(LyuitSetup &setup, const QString &tag, const QStringList &attributes, const LyLocalizedString &plain,
@@ -203,14 +217,14 @@ void registerBuiltinMarkup(LyuitSetup &setup)
                     "<b>%2</b>: %1"),
            nullptr, 0);
 
-    const QString link = QStringLiteral("link");
+    const QString link = linkTag;
     addRow(setup, link, none,
            // TRANSLATORS: A link without a description (<link>) in plain text; %1 is the address.
            lyi18ndc(ownDomain, "tag-format-pattern <link> plain", "%1"),
            // TRANSLATORS: A link without a description (<link>) in rich text (HTML); %1 is the
            // address, both as target and as text. Keep the tags and the quotes of the attribute.
            lyi18ndc(ownDomain, "tag-format-pattern <link> rich", "<a href=\"%1\">%1</a>"), nullptr, 0);
-    addRow(setup, link, {QStringLiteral("url")},
+    addRow(setup, link, {urlAttribute},
            // TRANSLATORS: A link with a description (<link url="...">) in plain text: the description,
            // then the address in parentheses.
            lyi18ndc(ownDomain,
@@ -380,16 +394,26 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
             << QStringLiteral("Undefined attribute combination for tag <%1>: %2.").arg(name, key);
         return content;
     }
-    const auto pattern = byKey->constFind(format);
+    auto pattern = byKey->constFind(format);
     if (pattern == byKey->constEnd()) {
         qCWarning(LYUIT_LOG).noquote()
             << QStringLiteral("Undefined visual format for tag <%1> and attribute combination %2: %3.")
                    .arg(name, key, LyuitSharedData::instance().formatNames.value(format));
         return content;
     }
+    // A link whose target is not safe to follow is written as text, the way the plain
+    // pattern writes it (its values escaped as for rich text), or as its bare content.
+    Lyuit::VisualFormat patternFormat = format;
+    if (format == Lyuit::FormatRich && name == linkTag
+        && !LyuitRendering::isSafeLinkTarget(linkTarget(attributes, content))) {
+        patternFormat = Lyuit::FormatPlain;
+        pattern = byKey->constFind(patternFormat);
+        if (pattern == byKey->constEnd())
+            return content;
+    }
 
     QString modified = content;
-    if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(format)) {
+    if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(patternFormat)) {
         // The built-in formatting functions convert key names and delimiters; with
         // resolved texts at hand they take them from there.
         const bool builtin = formatter == &formatShortcut || formatter == &formatGuiPath;
@@ -417,17 +441,16 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     // Patterns registered through the setup are stored that way.
     if (pattern->isEmpty())
         return modified;
-    const bool rich = format == Lyuit::FormatRich;
     const auto order = argumentOrders.constFind(key);
     if (resolved && languages.isEmpty()) {
         // The same substitution as the conversion below, without converting again.
         QVarLengthArray<QString, 4> arguments{modified};
         if (order != argumentOrders.constEnd()) {
-            const auto names = order->constFind(format);
+            const auto names = order->constFind(patternFormat);
             if (names != order->constEnd()) {
                 for (const QString &attribute : *names) {
                     const QString value = attributes.value(attribute);
-                    arguments.append(rich ? escapeMarkup(value) : value);
+                    arguments.append(escapeMarkup(value));
                 }
             }
         }
@@ -439,14 +462,15 @@ QString LyuitTagDef::apply(const QStringList &languages, const QHash<QString, QS
     LyLocalizedString message =
         data.relaxedSubs && !data.markupAware ? pattern->subs(modified) : pattern->relaxSubs().ignoreMarkup().subs(modified);
     // The content is rendered text, its specials already written as references.
-    // Attribute values come resolved from the parser, and rich patterns place them
-    // inside HTML, often inside a quoted attribute: unescaped, a quote in a URL (or
-    // in an argument substituted into it) would end the attribute and start markup.
+    // Attribute values come resolved from the parser and are written the same way, in
+    // every format: rich patterns place them inside HTML, often inside a quoted
+    // attribute, where a quote in a URL (or in an argument substituted into it) would
+    // end the attribute and start markup; and the last step of the other formats
+    // resolves references once more, which would decode an escaped argument twice
+    // ("&amp;#x1b;" in an argument became an escape character).
     if (order != argumentOrders.constEnd()) {
-        for (const QString &attribute : order->value(format)) {
-            const QString value = attributes.value(attribute);
-            message = message.subs(rich ? escapeMarkup(value) : value);
-        }
+        for (const QString &attribute : order->value(patternFormat))
+            message = message.subs(escapeMarkup(attributes.value(attribute)));
     }
     return message.toString(languages);
 }
@@ -463,6 +487,18 @@ bool LyuitTagDef::applyToPieces(const QHash<QString, QString> &attributes, const
     const auto pattern = byKey->constFind(format);
     if (pattern == byKey->constEnd())
         return false;
+    if (format == Lyuit::FormatRich && name == linkTag) {
+        // A link target is checked when it is known: an argument in it is filled in
+        // by a rendering, and an unsafe one is written out by apply().
+        QString text;
+        for (const auto &[literal, argument] : content) {
+            if (argument >= 0 && !attributes.contains(urlAttribute))
+                return false;
+            text += literal;
+        }
+        if (!LyuitRendering::isSafeLinkTarget(linkTarget(attributes, text)))
+            return false;
+    }
 
     LyuitPieces modified = content;
     if (const Lyuit::TagFormatFunction formatter = formattersByKey.value(key).value(format)) {
@@ -498,7 +534,7 @@ bool LyuitTagDef::applyToPieces(const QHash<QString, QString> &attributes, const
         if (names != order->constEnd()) {
             for (const QString &attribute : *names) {
                 const QString value = attributes.value(attribute);
-                values.append(format == Lyuit::FormatRich ? escapeMarkup(value) : value);
+                values.append(escapeMarkup(value));
             }
         }
     }

@@ -210,12 +210,33 @@ LYI18N_AUTOTEST_EXPORT QString escapeMarkup(const QString &text);
 
 /*!
     \internal
+    An argument of a markup-aware message as it is substituted for output in \a format:
+    escaped, and for terminal text with every control character a terminal would act
+    on (C0 but tab and line feed, DEL, C1) written visibly as a backslash, "x" and two
+    hexadecimal digits (ESC as the four characters \x1b), so that no argument can move
+    the cursor, clear the screen or set a window title.
+*/
+LYI18N_AUTOTEST_EXPORT QString escapeMarkupArgument(const QString &text, Lyuit::VisualFormat format);
+
+/*!
+    \internal
+    The visual format a markup-aware message of \a domain with \a context is rendered
+    in: \a format, or when that is FormatUndefined the one of the context's UI marker
+    (logging the marker's warnings). Resolved before the arguments are escaped, which
+    depends on it; the caller holds the translation lock.
+*/
+Lyuit::VisualFormat markupFormat(const QByteArray &domain, const QString &context, Lyuit::VisualFormat format);
+
+/*!
+    \internal
     What the processor's reader sees in a marked-up text, for checking translations: the
     elements in document order (lower-case names and attribute names), or the reader's
     error. The text is read exactly as render() reads it (stray ampersands protected,
     wrapped in the internal top element, the same entity resolver); the top element
     itself is not listed.
 */
+namespace LyI18nPrivate
+{
 struct LyuitOutline {
     struct Element {
         QString name;
@@ -226,5 +247,9 @@ struct LyuitOutline {
 };
 
 LYI18N_TOOL_EXPORT LyuitOutline outlineMarkup(const QString &text);
+}
+
+using LyI18nPrivate::LyuitOutline;
+using LyI18nPrivate::outlineMarkup;
 
 #endif

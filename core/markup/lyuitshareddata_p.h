@@ -27,6 +27,8 @@ using LyI18nNames::ownDomain;
 inline constexpr char internalTopTag[] = "__lyuit_internal_top__";
 }
 
+namespace LyI18nPrivate
+{
 /*!
     \internal
     Answers the XML reader for the named entities it does not know itself (nbsp);
@@ -67,6 +69,10 @@ struct LYI18N_TOOL_EXPORT LyuitSharedData {
     QHash<QString, LyLocalizedString> keyLabels;
     QHash<QByteArray, LyuitSetup *> setupsByDomain;
 };
+}
+
+using LyI18nPrivate::LyuitEntityResolver;
+using LyI18nPrivate::LyuitSharedData;
 
 /*!
     \internal

@@ -84,9 +84,14 @@ void openElement(QString name, const AttributeList &attributes, QList<ElementFra
         frame.nearestFormatted = enclosingIndex;
         logWarning(QStringLiteral("Tag '%1' is not defined in message {%2}.").arg(frame.name, clipForLog(wrapped())));
         out.append(QLatin1Char('<') + frame.name);
+        // The values are written the way the renderer writes text: the last step of
+        // plain and terminal text resolves references once, which must give back
+        // the value the reader read, not decode an escaped argument a second time.
         for (const auto &[name, value] : std::as_const(attributes)) {
             const QChar quote = value.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
-            out.append(QLatin1Char(' ') + name + QLatin1Char('=') + quote + value + quote);
+            out.append(QLatin1Char(' ') + name + QLatin1Char('=') + quote);
+            appendEscapedCharacters(out, value);
+            out.append(quote);
         }
         out.append(QLatin1Char('>'));
         frame.textStart = out.size();
@@ -226,7 +231,7 @@ QString LyuitRenderer::renderTree(const QString &text, Lyuit::VisualFormat forma
     return QString();
 }
 
-LyuitOutline outlineMarkup(const QString &text)
+LyuitOutline LyI18nPrivate::outlineMarkup(const QString &text)
 {
     const QString top = QLatin1String(LyuitNames::internalTopTag);
     const QString wrapped = QLatin1Char('<') + top + QLatin1Char('>') + protectAmpersands(text) + QLatin1String("</")

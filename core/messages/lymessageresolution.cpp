@@ -206,11 +206,12 @@ ResolvedArguments resolveArguments(const Conversion &conversion)
                 convertMessage(nestedMessage, nestedMessage.domain, conversion.languages, conversion.format, true);
             result.values.append(QVariant(text));
             if (message.markupAware && !nestedMessage.markupAware)
-                text = escapeMarkup(text);
+                text = escapeMarkupArgument(text, conversion.format);
             result.texts.append(QStringLiteral("%1").arg(text, message.nestedFieldWidths.value(i),
                                                          message.nestedFillChars.value(i)));
         } else {
-            result.texts.append(message.markupAware ? escapeMarkup(message.arguments.at(i)) : message.arguments.at(i));
+            result.texts.append(message.markupAware ? escapeMarkupArgument(message.arguments.at(i), conversion.format)
+                                                    : message.arguments.at(i));
             result.values.append(message.argumentValues.at(i));
         }
     }
@@ -277,6 +278,9 @@ QString convertMessage(const LyLocalizedStringPrivate &message, const QByteArray
     conversion.language = raw.language;
 
     FencedTranslation translation = splitAtFence(conversion, std::move(raw.text), fence);
+    // How arguments are escaped depends on the format the markup is rendered in.
+    if (conversion.rendersMarkup)
+        conversion.format = markupFormat(conversion.domain, QString::fromUtf8(message.context), format);
     const ResolvedArguments arguments = resolveArguments(conversion);
     const bool hasPlaceholder = findChar(translation.ordinary, state.placeholderChar) >= 0;
     QString text;

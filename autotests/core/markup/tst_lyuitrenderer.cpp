@@ -116,6 +116,10 @@ private Q_SLOTS:
     void render();
     void attributeValuesAndPaths_data();
     void attributeValuesAndPaths();
+    void linkTargets_data();
+    void linkTargets();
+    void controlCharactersInArguments_data();
+    void controlCharactersInArguments();
     void characterReferences_data();
     void characterReferences();
     void malformed_data();
@@ -271,6 +275,34 @@ void tst_LyuitRenderer::attributeValuesAndPaths_data()
     // The content was escaped already: the link without url stays as it was.
     ROW("content as a url", "<link>a\"b</link>", nullptr, "a\"b", "<html><a href=\"a&quot;b\">a&quot;b</a></html>",
         "a\"b");
+    // Arguments are text in an attribute as in content. Regression: the reader
+    // resolved the escaped argument, and the last step of plain and terminal text
+    // resolved what was left a second time, so "&#x1b;" became an escape character.
+    ROW("reference in an argument in a url", "<link url='%1'>site</link>", "&#x1b;[2J", "site (&#x1b;[2J)",
+        "<html><a href=\"&amp;#x1b;[2J\">site</a></html>", "site (&#x1b;[2J)");
+    ROW("escaped ampersand in an argument in a url", "<link url='%1'>site</link>", "a&amp;b", "site (a&amp;b)",
+        "<html><a href=\"a&amp;amp;b\">site</a></html>", "site (a&amp;b)");
+    ROW("reference in an argument in a label", "<note label='%1'>x</note>", "&lt;b&gt;", "&lt;b&gt;: x",
+        "<html><i>&amp;lt;b&amp;gt;</i>: x</html>", "&lt;b&gt;: x");
+    // An unknown tag is written back with its values escaped as text is: in plain text
+    // they read as the reader read them, in rich text they stay inside their quotes.
+    ROW("reference in an argument of an unknown tag", "<span title='%1'>t</span>", "&#x1b;",
+        "<span title='&#x1b;'>t</span>", "<html><span title='&amp;#x1b;'>t</span></html>",
+        "<span title='&#x1b;'>t</span>", notDefined("span", QStringLiteral("<span title='&amp;#x1b;'>t</span>")));
+    ROW("argument breaking out of an unknown tag's attribute", "<span title='%1'>t</span>", "'\"><img src=x>",
+        "<span title=\"'\"><img src=x>\">t</span>",
+        "<html><span title=\"&apos;&quot;&gt;&lt;img src=x&gt;\">t</span></html>",
+        "<span title=\"'\"><img src=x>\">t</span>",
+        notDefined("span", QStringLiteral("<span title='&apos;&quot;&gt;&lt;img src=x&gt;'>t</span>")));
+    // A link target from an argument is checked like one from the translation.
+    ROW("script url from an argument", "<link url='%1'>site</link>", "javascript:alert(1)",
+        "site (javascript:alert(1))", "<html>site (javascript:alert(1))</html>", "site (javascript:alert(1))");
+    ROW("script url from an argument as content", "<link>%1</link>", "javascript:alert(1)", "javascript:alert(1)",
+        "<html>javascript:alert(1)</html>", "javascript:alert(1)");
+    ROW("web url from an argument as content", "<link>%1</link>", "https://a.example/?q=1&r=2",
+        "https://a.example/?q=1&r=2",
+        "<html><a href=\"https://a.example/?q=1&amp;r=2\">https://a.example/?q=1&amp;r=2</a></html>",
+        "https://a.example/?q=1&r=2");
     // The fallback is attribute-blind: an escaped argument in an attribute never
     // reaches the output there.
     ROW("argument in a url, fallback", "<link url=\"%1\">site</link><", "\"><img src=x>", "site<",
@@ -313,11 +345,146 @@ void tst_LyuitRenderer::attributeValuesAndPaths()
         message = message.subs(argument);
     const std::pair<Lyuit::VisualFormat, QString> expected[] = {
         {Lyuit::FormatPlain, plain}, {Lyuit::FormatRich, rich}, {Lyuit::FormatTerm, term}};
-    for (const auto &[format, answer] : expected) {
-        const LogCapture log;
-        QCOMPARE(message.toString(format), answer);
-        verifyWarnings(log, warnings);
+    // Three times each: read with the XML reader, then from the structure the
+    // renderer keeps, then from what it built of that structure.
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &[format, answer] : expected) {
+            const LogCapture log;
+            QCOMPARE(message.toString(format), answer);
+            verifyWarnings(log, warnings);
+        }
     }
+}
+
+void tst_LyuitRenderer::linkTargets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rich");
+    QTest::addColumn<QStringList>("warnings");
+#define ROW(tag, text, rich, ...) \
+    QTest::newRow(tag) << QStringLiteral(text) << QStringLiteral(rich) << QStringList{__VA_ARGS__}
+#define LINK(url) "<link url='" url "'>site</link>"
+#define A(href) "<html><a href=\"" href "\">site</a></html>"
+
+    // safe schemes, in any case, and relative references
+    ROW("http", LINK("http://a.example/"), A("http://a.example/"));
+    ROW("https in upper case", LINK("HTTPS://a.example/"), A("HTTPS://a.example/"));
+    ROW("ftp", LINK("ftp://a.example/f"), A("ftp://a.example/f"));
+    ROW("mailto", LINK("mailto:a@b.example"), A("mailto:a@b.example"));
+    ROW("file", LINK("file:///tmp/a"), A("file:///tmp/a"));
+    ROW("relative path", LINK("help/index.html"), A("help/index.html"));
+    ROW("absolute path", LINK("/help/"), A("/help/"));
+    ROW("query", LINK("?q=a:b"), A("?q=a:b"));
+    ROW("fragment", LINK("#part"), A("#part"));
+    ROW("colon after a slash", LINK("a/b:c"), A("a/b:c"));
+    ROW("empty", LINK(""), A(""));
+    ROW("leading space", LINK(" http://a.example/"), A(" http://a.example/"));
+    ROW("content as the target", "<link>https://a.example/</link>",
+        "<html><a href=\"https://a.example/\">https://a.example/</a></html>");
+
+    // everything else is text without a link
+    ROW("script", LINK("javascript:alert(1)"), "<html>site (javascript:alert(1))</html>");
+    ROW("script in mixed case", LINK("JavaScript:alert(1)"), "<html>site (JavaScript:alert(1))</html>");
+    ROW("data", LINK("data:text/html,x"), "<html>site (data:text/html,x)</html>");
+    ROW("unknown scheme", LINK("a:b"), "<html>site (a:b)</html>");
+    ROW("no scheme before the colon", LINK(":x"), "<html>site (:x)</html>");
+    ROW("leading spaces", LINK("  javascript:x"), "<html>site (  javascript:x)</html>");
+    ROW("tab inside the scheme", LINK("java&#x9;script:x"), "<html>site (java\tscript:x)</html>");
+    ROW("line feed inside the scheme", LINK("java&#xA;script:x"), "<html>site (java\nscript:x)</html>");
+    ROW("reference in the scheme", LINK("&#106;avascript:x"), "<html>site (javascript:x)</html>");
+    ROW("content as the target", "<link>javascript:x</link>", "<html>javascript:x</html>");
+    // The fallback writes the content as it stands, references a browser resolves.
+    ROW("reference in the scheme, fallback", "<link>&#106;avascript:x</link><", "<html>&#106;avascript:x<</html>",
+        markupError(QStringLiteral("<link>&#106;avascript:x</link><"), "Unexpected '<'.", "link"));
+    ROW("reference this library does not write, fallback", "<link>javascript&colon;x</link>",
+        "<html>javascript&colon;x</html>",
+        markupError(QStringLiteral("<link>javascript&colon;x</link>"), "Entity 'colon' not declared.", "link"));
+    ROW("stray ampersand in the scheme, fallback", "<link>java&script:x</link><", "<html>java&script:x<</html>",
+        markupError(QStringLiteral("<link>java&amp;script:x</link><"), "Unexpected '<'.", "link"));
+#undef ROW
+#undef LINK
+#undef A
+}
+
+void tst_LyuitRenderer::linkTargets()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, rich);
+    QFETCH(QStringList, warnings);
+
+    const LogCapture log;
+    QCOMPARE(::render(text, Lyuit::FormatRich), rich);
+    verifyWarnings(log, warnings);
+}
+
+void tst_LyuitRenderer::controlCharactersInArguments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("nested"); // the argument comes as a message of its own
+    QTest::addColumn<QString>("expected");
+    const QString esc(QChar(0x1b));
+    const QString csi(QChar(0x9b));
+    const QString nul(QChar(0));
+    const int plain = Lyuit::FormatPlain;
+    const int rich = Lyuit::FormatRich;
+    const int term = Lyuit::FormatTerm;
+    const int undefined = Lyuit::FormatUndefined;
+    const QString filename = QStringLiteral("<filename>%1</filename>");
+    const QString noMarkup = QStringLiteral("File %1");
+
+    // Regression: control characters of arguments reached the terminal unchanged.
+    QTest::newRow("escape sequence") << filename << QString() << term << esc + QStringLiteral("[2J") << false
+                                     << QStringLiteral("‘\\x1b[2J’");
+    QTest::newRow("window title") << noMarkup << QString() << term << esc + QStringLiteral("]0;x") + QChar(7) << false
+                                  << QStringLiteral("File \\x1b]0;x\\x07");
+    QTest::newRow("C1 control") << filename << QString() << term << QStringLiteral("a") + csi + QStringLiteral("2J")
+                                << false << QStringLiteral("‘a\\x9b2J’");
+    QTest::newRow("NUL, DEL, carriage return")
+        << noMarkup << QString() << term << nul + QChar(0x7f) + QChar(u'\r') << false
+        << QStringLiteral("File \\x00\\x7f\\x0d");
+    QTest::newRow("tab and line feed kept") << filename << QString() << term << QStringLiteral("a\tb\nc") << false
+                                            << QStringLiteral("‘a\tb\nc’");
+    QTest::newRow("in an attribute") << QStringLiteral("<link url='%1'>site</link>") << QString() << term
+                                     << esc + QStringLiteral("[2J") << false << QStringLiteral("site (\\x1b[2J)");
+    QTest::newRow("terminal from the marker") << filename << QStringLiteral("@info:shell") << undefined
+                                              << esc + QStringLiteral("[2J") << false
+                                              << QStringLiteral("‘\\x1b[2J’");
+    QTest::newRow("argument message") << filename << QString() << term << esc + QStringLiteral("[2J") << true
+                                      << QStringLiteral("‘\\x1b[2J’");
+    // The translation's own control characters are the translator's: kept.
+    QTest::newRow("in the translation") << esc + QStringLiteral("[1m%1") << QString() << term << esc << false
+                                        << esc + QStringLiteral("[1m\\x1b");
+    // Widgets show text: plain and rich keep the arguments as they are.
+    QTest::newRow("plain") << noMarkup << QString() << plain << esc + csi + nul << false
+                           << QStringLiteral("File ") + esc + csi + nul;
+    QTest::newRow("plain from the marker") << noMarkup << QStringLiteral("@info:status") << undefined << esc << false
+                                           << QStringLiteral("File ") + esc;
+    QTest::newRow("rich") << noMarkup << QString() << rich << esc + csi << false
+                          << QStringLiteral("<html>File ") + esc + csi + QStringLiteral("</html>");
+}
+
+void tst_LyuitRenderer::controlCharactersInArguments()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, context);
+    QFETCH(int, format);
+    QFETCH(QString, argument);
+    QFETCH(bool, nested);
+    QFETCH(QString, expected);
+
+    const QByteArray source = text.toUtf8();
+    const QByteArray contextText = context.toUtf8();
+    LyLocalizedString message = context.isEmpty() ? lyxi18nd(domain.constData(), source.constData())
+                                                  : lyxi18ndc(domain.constData(), contextText.constData(),
+                                                              source.constData());
+    message = nested ? message.subs(lyi18nd(domain.constData(), "%1").subs(argument)) : message.subs(argument);
+    const LogCapture log;
+    for (int round = 0; round < 3; ++round)
+        QCOMPARE(message.toString(Lyuit::VisualFormat(format)), expected);
+    verifyWarnings(log, {});
 }
 
 void tst_LyuitRenderer::characterReferences_data()
