@@ -32,7 +32,7 @@ cmake --install "$build_dir" >/dev/null
 # Internals of the catalog and message areas that are still global names, until those
 # areas move them into LyI18nPrivate too: the validator and the packaged-asset reader
 # the tool calls, and the scripted-text syntax check.
-known_global_internals=" lyValidateMoCatalog lyValidateMoCatalogFile LyPackagedAssets checkScriptedSyntax "
+known_global_internals=" "
 headers=$(cat "$prefix"/include/LyI18n/* 2>/dev/null || true)
 if [ -z "$headers" ]; then
     echo "run-shipped: no installed headers under $prefix/include" >&2

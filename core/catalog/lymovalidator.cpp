@@ -297,7 +297,7 @@ qint64 headerEntry(const MoFile &file, const Header &h)
 }
 }
 
-QString lyValidateMoCatalog(QByteArrayView data)
+QString LyI18nPrivate::lyValidateMoCatalog(QByteArrayView data)
 {
     MoFile file(data);
     if (file.size() == 0)
@@ -391,7 +391,7 @@ QString lyValidateMoCatalog(QByteArrayView data)
     return error.isNull() ? checkPluralForms(headerText) : error;
 }
 
-QString lyValidateMoCatalogFile(const QString &path)
+QString LyI18nPrivate::lyValidateMoCatalogFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())

@@ -21,6 +21,8 @@
 #define LYI18N_MOVALIDATOR_EXPORT
 #endif
 
+namespace LyI18nPrivate
+{
 /*
     Checks the bytes of a GNU MO catalog once, before the catalog reader uses them: the
     reader then trusts every offset, count and string of the file, so that a look-up
@@ -37,5 +39,9 @@ LYI18N_MOVALIDATOR_EXPORT QString lyValidateMoCatalog(QByteArrayView data);
     that cannot be opened or mapped is reported as such ("cannot be read: ...").
 */
 LYI18N_MOVALIDATOR_EXPORT QString lyValidateMoCatalogFile(const QString &path);
+}
+
+using LyI18nPrivate::lyValidateMoCatalog;
+using LyI18nPrivate::lyValidateMoCatalogFile;
 
 #endif

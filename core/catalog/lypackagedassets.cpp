@@ -6,7 +6,7 @@
 // The parts common to every platform: once a location has a path that Qt's file
 // classes understand, testing and reading it is the same everywhere.
 
-namespace LyPackagedAssets
+namespace LyI18nPrivate::LyPackagedAssets
 {
 bool exists(const QString &location)
 {

@@ -46,7 +46,7 @@ struct AndroidPackage {
 };
 }
 
-namespace LyPackagedAssets
+namespace LyI18nPrivate::LyPackagedAssets
 {
 bool hasPackage()
 {

@@ -19,7 +19,7 @@
 #pragma weak AAsset_close
 #endif
 
-namespace LyPackagedAssets::AssetManager
+namespace LyI18nPrivate::LyPackagedAssets::AssetManager
 {
 #ifndef Q_OS_ANDROID
 bool isProvided()

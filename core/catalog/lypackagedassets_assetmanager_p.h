@@ -19,7 +19,7 @@
     (lypackagedassets_assetmanager.cpp). Asset handles are the manager's AAsset
     objects, passed as the opaque pointers that LyPackagedAssets::Asset keeps.
 */
-namespace LyPackagedAssets::AssetManager
+namespace LyI18nPrivate::LyPackagedAssets::AssetManager
 {
 #ifndef Q_OS_ANDROID
 // Whether this process has the asset-manager functions at all: off Android only one

@@ -58,7 +58,7 @@ struct HostPackage {
 
 }
 
-namespace LyPackagedAssets
+namespace LyI18nPrivate::LyPackagedAssets
 {
 bool hasPackage()
 {

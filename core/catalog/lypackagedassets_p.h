@@ -40,6 +40,8 @@
 */
 struct AAssetManager;
 
+namespace LyI18nPrivate
+{
 namespace LyPackagedAssets
 {
 // Marks a location inside the package; the asset manager's path is what follows it.
@@ -109,5 +111,9 @@ LYI18N_AUTOTEST_EXPORT void setHostAssetManager(AAssetManager *manager,
                                        MemoryStreams memoryStreams = MemoryStreams::Available);
 #endif
 }
+}
+
+// The library's own code names it without the enclosing namespace.
+namespace LyPackagedAssets = LyI18nPrivate::LyPackagedAssets;
 
 #endif

@@ -395,7 +395,7 @@ void runPostCalls(TranslationState &state, const ScriptContext &context, const Q
     }
 }
 
-bool checkScriptedSyntax(const QString &scripted)
+bool LyI18nPrivate::checkScriptedSyntax(const QString &scripted)
 {
     TranslationState &state = *TranslationState::instance();
     const LyLocalizedStringPrivate message;

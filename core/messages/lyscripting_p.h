@@ -63,6 +63,10 @@ LYI18N_AUTOTEST_EXPORT void runPostCalls(LyI18nPrivate::TranslationState &state,
     checking translations. False when it does not parse; the reason is logged on
     "oru.i18n" with the same warning as at run time.
 */
+namespace LyI18nPrivate
+{
 LYI18N_TOOL_EXPORT bool checkScriptedSyntax(const QString &scripted);
+}
+using LyI18nPrivate::checkScriptedSyntax;
 
 #endif
