@@ -6,6 +6,7 @@
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
+#include "lylanguagechange_p.h"
 #include "lynumberformat_p.h"
 #include "translationstate_p.h"
 
@@ -400,6 +401,8 @@ void LyLocalizedString::setLanguages(const QStringList &languages)
     TranslationState *state = TranslationState::instance();
     QMutexLocker locker(&state->lock);
     state->languages = languages;
+    locker.unlock();
+    LyLanguageChange::notify();
 }
 
 void LyLocalizedString::clearLanguages()
@@ -407,6 +410,8 @@ void LyLocalizedString::clearLanguages()
     TranslationState *state = TranslationState::instance();
     QMutexLocker locker(&state->lock);
     state->languages = state->localeLanguages;
+    locker.unlock();
+    LyLanguageChange::notify();
 }
 
 void LyLocalizedString::addDomainLocaleDir(const QByteArray &domain, const QString &path)

@@ -198,10 +198,18 @@ public:
         translator bridge and translated country names are answered from. It does not change
         number formatting in subs(), which follows the default QLocale, nor Qt's own
         translations, which are installed for the system locale at start-up.
+
+        Once the list is in effect the application is told, as QCoreApplication::installTranslator()
+        does: the application object, when there is one, receives QEvent::LanguageChange
+        (QApplication passes it on to every widget), QML bindings that called an
+        LyLocalizedContext are evaluated again, and their engines retranslate. Called on
+        another thread than the application's, the notice is delivered on the application's
+        thread.
     */
     static void setLanguages(const QStringList &languages);
     //! Restores the languages derived from LANGUAGE, LC_ALL, LC_MESSAGES, LANG and the
-    //! system locale on first use; the environment is not read again.
+    //! system locale on first use; the environment is not read again. The application is
+    //! told as by setLanguages().
     static void clearLanguages();
 
     //! Returns true when the application domain has a catalog for \a language, and for en_US.

@@ -3,7 +3,6 @@
 #include <LyLocalizedString>
 
 #include <QLocale>
-#include <QQmlEngine>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -11,11 +10,6 @@
 LanguageSwitch::LanguageSwitch(QObject *parent)
     : QObject(parent)
 {
-}
-
-void LanguageSwitch::setEngine(QQmlEngine *engine)
-{
-    m_engine = engine;
 }
 
 namespace
@@ -79,12 +73,7 @@ void LanguageSwitch::setLanguage(const QString &language)
 {
     if (language == this->language())
         return;
+    // The one call: the i18n() and qsTr() bindings of the window follow by themselves.
     LyLocalizedString::setLanguages({language});
-    // retranslate() re-evaluates the qsTr() bindings; the i18n() bindings of Main.qml
-    // read Qt.uiLanguage, so setting it re-evaluates them as well.
-    if (m_engine) {
-        m_engine->setUiLanguage(language);
-        m_engine->retranslate();
-    }
     Q_EMIT languageChanged();
 }

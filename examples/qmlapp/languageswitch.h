@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-class QQmlEngine;
-
 // Switches the language of the whole window while it is shown.
 class LanguageSwitch : public QObject
 {
@@ -19,9 +17,6 @@ class LanguageSwitch : public QObject
 public:
     explicit LanguageSwitch(QObject *parent = nullptr);
 
-    // The engine whose bindings follow the language.
-    void setEngine(QQmlEngine *engine);
-
     QVariantList languages() const;
     int currentIndex() const;
     // The first preferred language.
@@ -33,8 +28,6 @@ Q_SIGNALS:
 
 private:
     QStringList codes() const;
-
-    QQmlEngine *m_engine = nullptr;
 };
 
 #endif

@@ -76,7 +76,6 @@ int main(int argc, char **argv)
     LyLocalizedContext context;
     LanguageSwitch languageSwitch;
     QQmlApplicationEngine engine;
-    languageSwitch.setEngine(&engine);
     engine.rootContext()->setContextObject(&context);
     engine.rootContext()->setContextProperty(QStringLiteral("languageSwitch"), &languageSwitch);
 
