@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -132,10 +133,20 @@ void deliver()
 
 void LyLanguageChange::notify()
 {
-    // Widgets, windows and QML engines belong to the application's thread.
+    // Widgets, windows and QML engines belong to the application's thread. Changes made
+    // on other threads before it runs its events make one notice: a thread that switches
+    // languages in a loop must not fill the application's event queue.
+    static std::atomic<bool> queued{false};
     QCoreApplication *application = QCoreApplication::instance();
     if (application && application->thread() != QThread::currentThread()) {
-        QMetaObject::invokeMethod(application, &deliver, Qt::QueuedConnection);
+        if (!queued.exchange(true))
+            QMetaObject::invokeMethod(
+                application,
+                [] {
+                    queued.store(false);
+                    deliver();
+                },
+                Qt::QueuedConnection);
         return;
     }
     deliver();

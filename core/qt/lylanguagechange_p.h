@@ -22,7 +22,7 @@ namespace LyLanguageChange
     QApplication hands on to every widget), the QML bindings that called the context
     object are evaluated again, and the QML engines that called it retranslate their
     qsTr() bindings. On a thread other than the application's, the notice is queued to
-    the application's thread. Called at the end of LyLocalizedString::setLanguages() and
+    the application's thread; changes made before it arrives make one notice. Called at the end of LyLocalizedString::setLanguages() and
     clearLanguages(), after the new languages are in effect; it must never be called
     while a lock of the library is held, since widgets and bindings convert messages
     while they receive it.
