@@ -330,9 +330,8 @@ void tst_LocaleDataApp::shownWindow()
 
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
-    // Wrapped zones push the count and the list down instead of being drawn over them.
-    const QStringList faults = shown.layoutFaults(picture.size());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    // runShown() has checked the layout: wrapped zones push the count and the list down
+    // instead of being drawn over them.
 
     // The click hit land in the picture the user saw, the map kept its place and size
     // afterwards, the answer is the point clicked, and the dot is drawn there.
