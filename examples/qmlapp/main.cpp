@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     // The objects the QML code uses must outlive the engine, which re-evaluates
     // bindings while it tears the window down.
     LyLocalizedContext context;
-    LanguageSwitch languageSwitch;
+    LanguageSwitch languageSwitch(domain);
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextObject(&context);
     engine.rootContext()->setContextProperty(QStringLiteral("languageSwitch"), &languageSwitch);

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-LanguageSwitch::LanguageSwitch(QObject *parent)
+LanguageSwitch::LanguageSwitch(const QByteArray &domain, QObject *parent)
     : QObject(parent)
+    , m_domain(domain)
 {
 }
 
@@ -29,7 +30,7 @@ QString nativeName(const QString &code)
 // Whatever the catalogs offer, the source language first.
 QStringList LanguageSwitch::codes() const
 {
-    QStringList codes = LyLocalizedString::availableApplicationTranslations().values();
+    QStringList codes = LyLocalizedString::availableDomainTranslations(m_domain).values();
     std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
         return (a == sourceLanguage) != (b == sourceLanguage) ? a == sourceLanguage : a < b;
     });
@@ -71,6 +72,10 @@ QString LanguageSwitch::language() const
 
 void LanguageSwitch::setLanguage(const QString &language)
 {
+    // Numbers in the form of the chosen language as well: subs() and Qt.locale() follow
+    // the default locale, which the languages leave alone. Set first, so that the
+    // bindings evaluated again below write their numbers in it.
+    QLocale::setDefault(QLocale(language));
     if (language == this->language())
         return;
     // The one call: the i18n() and qsTr() bindings of the window follow by themselves.
