@@ -154,6 +154,10 @@ void LyLanguageChange::notify()
 
 void LyLanguageChange::dependOnLanguages(const QObject *contextObject)
 {
+    // QML evaluates the bindings of an object on the object's thread; a call from any
+    // other thread comes from C++ and must not touch what the engine keeps of the object.
+    if (contextObject->thread() != QThread::currentThread())
+        return;
     static const LyQmlDependFunction depend = loadQmlBinding();
     static const int generation = LanguageNotice::staticMetaObject.indexOfProperty("generation");
     if (!depend)
