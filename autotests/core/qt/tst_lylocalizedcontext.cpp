@@ -12,6 +12,8 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void emptyLeadingText();
     void nullLeadingText();
     void bindingsFollowLanguages();
+    void bindingLibrary_data();
+    void bindingLibrary();
 
 private:
     QQmlEngine m_engine;
@@ -577,6 +581,57 @@ void tst_LyLocalizedContext::bindingsFollowLanguages()
     QCOMPARE(texts(), source);
     QTRY_COMPARE(texts(), german);
     QCoreApplication::removeTranslator(&bridge);
+}
+
+void tst_LyLocalizedContext::bindingLibrary_data()
+{
+    QTest::addColumn<bool>("besideTheLibrary");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("beside the core library") << true << QStringLiteral("Öffnen\nOpen\n") << QStringList();
+    // Installed without it: the bindings keep their text, with one warning that says so.
+    QTest::newRow("missing")
+        << false << QStringLiteral("Öffnen\nÖffnen\n")
+        << QStringList{QStringLiteral("oru.i18n: Cannot load the QML binding library, QML bindings will not follow "
+                                      "language changes:")};
+}
+
+// The QML binding library is found beside the core library, with nothing in the
+// environment; without it a process still runs and says once what it misses.
+void tst_LyLocalizedContext::bindingLibrary()
+{
+    QFETCH(bool, besideTheLibrary);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, warnings);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
+    QTemporaryDir alone;
+    if (!besideTheLibrary) {
+        // A copy of the core library in a directory of its own comes before the build's
+        // (LD_LIBRARY_PATH before the run path), and has no binding library beside it.
+        QVERIFY(alone.isValid());
+        QVERIFY(QFile::copy(QStringLiteral(LYTEST_CORE_LIBRARY), alone.filePath(QStringLiteral(LYTEST_CORE_SONAME))));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), alone.path());
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(LYTEST_BINDING_PROBE), {QStringLiteral(LYTEST_LOCALE_DIR)});
+    QVERIFY(probe.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), expected);
+    // The library's warnings, each followed by the loader's own reason, which varies.
+    QStringList found;
+    const QStringList lines = errors.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String(LyTest::coreCategory)))
+            found << line;
+    }
+    QCOMPARE(found.size(), warnings.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        QVERIFY2(found[i].startsWith(warnings[i] + QLatin1String(" \"")), qPrintable(found[i]));
 }
 
 QTEST_GUILESS_MAIN(tst_LyLocalizedContext)
