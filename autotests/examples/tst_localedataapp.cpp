@@ -31,6 +31,7 @@ private Q_SLOTS:
 
     void commandLine_data();
     void commandLine();
+    void languageOnlyEnvironment();
 
     void pickCountry();
     void clickMap_data();
@@ -179,6 +180,38 @@ void tst_LocaleDataApp::commandLine()
         if (tab > 0)
             shown.insert(line.left(tab), line.mid(tab + 1));
     }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(shown.value(it.key(), QStringLiteral("<missing>")), it.value());
+}
+
+// Started as env -i LANGUAGE=de starts it (no LANG, the "C" locale, as in containers
+// and service units; a cache directory of the test's own), the window and the names are
+// German.
+void tst_LocaleDataApp::languageOnlyEnvironment()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(LYTEST_LOCALEDATAAPP), {QStringLiteral("--country"), QStringLiteral("DE"), QStringLiteral("--dump")});
+    QVERIFY(app.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(app.readAllStandardError());
+    QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, qPrintable(errors));
+    Texts shown;
+    const QStringList lines = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            shown.insert(line.left(tab), line.mid(tab + 1));
+    }
+    const Texts expected{{QStringLiteral("window"), QStringLiteral("Länder und Zeitzonen")},
+                         {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
+                         {QStringLiteral("languageBox"), QStringLiteral("Deutsch")},
+                         {QStringLiteral("countryBox"), QStringLiteral("DE  Deutschland")},
+                         {QStringLiteral("currency"), QStringLiteral("Währung: EUR")},
+                         {QStringLiteral("subdivisionCount"), QStringLiteral("16 Verwaltungseinheiten")}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(shown.value(it.key(), QStringLiteral("<missing>")), it.value());
 }

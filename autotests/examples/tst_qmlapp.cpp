@@ -18,6 +18,7 @@ private Q_SLOTS:
 
     void texts_data();
     void texts();
+    void languageOnlyEnvironment();
 
     void shownWindow_data();
     void shownWindow();
@@ -175,6 +176,29 @@ void tst_QmlApp::texts()
     // QML errors (a binding that failed, an object gone early) go to standard error.
     const QString errors = QString::fromUtf8(app.readAllStandardError());
     QVERIFY2(!errors.contains(QLatin1String("qrc:/")), qPrintable(errors));
+}
+
+// Started as env -i LANGUAGE=de starts it (no LANG, the "C" locale, as in containers
+// and service units), the window is German.
+void tst_QmlApp::languageOnlyEnvironment()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(LYTEST_QMLAPP), {QStringLiteral("--dump")});
+    QVERIFY(app.waitForFinished(60000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    QHash<QString, QString> shown;
+    const QStringList lines = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            shown.insert(line.left(tab), line.mid(tab + 1));
+    }
+    QCOMPARE(named(shown), windowIn(QStringLiteral("de")));
 }
 
 void tst_QmlApp::shownWindow_data()
