@@ -84,7 +84,7 @@ BENCHMARK(BM_ProcessStartOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessMappingExistingCaches(benchmark::State &state)
 {
-    LyCountrySubdivision::fromCode("DE-BY");
+    benchmark::DoNotOptimize(LyCountrySubdivision::fromCode("DE-BY"));
     runChild(state, "--child-lookup");
 }
 BENCHMARK(BM_ProcessMappingExistingCaches)->Unit(benchmark::kMillisecond);
@@ -107,7 +107,7 @@ BENCHMARK(BM_FloorBinarySearch);
 void BM_FromAlpha2(benchmark::State &state)
 {
     const QString code = QStringLiteral("DE");
-    LyCountry::fromAlpha2(code);
+    benchmark::DoNotOptimize(LyCountry::fromAlpha2(code));
     for (auto _ : state)
         benchmark::DoNotOptimize(LyCountry::fromAlpha2(code));
 }
@@ -115,7 +115,7 @@ BENCHMARK(BM_FromAlpha2);
 
 void BM_FromAlpha2Latin1(benchmark::State &state)
 {
-    LyCountry::fromAlpha2("DE");
+    benchmark::DoNotOptimize(LyCountry::fromAlpha2("DE"));
     for (auto _ : state)
         benchmark::DoNotOptimize(LyCountry::fromAlpha2("DE"));
 }
@@ -132,7 +132,7 @@ BENCHMARK(BM_FromAlpha3);
 void BM_FromCode(benchmark::State &state)
 {
     const QString code = QStringLiteral("DE-BY");
-    LyCountrySubdivision::fromCode(code);
+    benchmark::DoNotOptimize(LyCountrySubdivision::fromCode(code));
     for (auto _ : state)
         benchmark::DoNotOptimize(LyCountrySubdivision::fromCode(code));
 }

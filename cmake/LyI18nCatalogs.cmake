@@ -57,10 +57,12 @@ endfunction()
 #                     [TEMPLATE <file.pot>] [CHECK ERROR|WARNING|OFF] [MARKUP_TAGS <tag>...])
 #
 # Compiles every <PO_DIR>/<lang>.po and every <PO_DIR>/<lang>/<domain>.po with msgfmt
-# into <OUTPUT_DIR>/<lang>/LC_MESSAGES/<domain>.mo, the layout LyCatalog looks up
-# (OUTPUT_DIR defaults to ${CMAKE_CURRENT_BINARY_DIR}/locale), and installs them below
-# INSTALL_DESTINATION when given. A .po file added later is picked up by the next build
-# without running CMake by hand.
+# into <OUTPUT_DIR>/<lang>/LC_MESSAGES/<domain>.mo, the layout LyCatalog looks up, and
+# installs them below INSTALL_DESTINATION when given. OUTPUT_DIR defaults to
+# ${CMAKE_BINARY_DIR}/<INSTALL_DESTINATION> when a relative INSTALL_DESTINATION is given
+# (the build tree holds the catalogs where the installation puts them, see
+# lyi18n_application()), else to ${CMAKE_CURRENT_BINARY_DIR}/locale. A .po file added
+# later is picked up by the next build without running CMake by hand.
 #
 # Each .po file is checked with `lyi18n check` before it is compiled: with CHECK ERROR
 # (the default, see LYI18N_CHECK_CATALOGS) an error fails the build, with WARNING the
@@ -79,8 +81,13 @@ function(lyi18n_add_catalogs target)
     endif()
     get_filename_component(ARG_PO_DIR "${ARG_PO_DIR}" ABSOLUTE)
     if(NOT ARG_OUTPUT_DIR)
-        set(ARG_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/locale")
+        if(ARG_INSTALL_DESTINATION AND NOT IS_ABSOLUTE "${ARG_INSTALL_DESTINATION}")
+            set(ARG_OUTPUT_DIR "${CMAKE_BINARY_DIR}/${ARG_INSTALL_DESTINATION}")
+        else()
+            set(ARG_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/locale")
+        endif()
     endif()
+    get_filename_component(ARG_OUTPUT_DIR "${ARG_OUTPUT_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     if(NOT ARG_TEMPLATE)
         set(ARG_TEMPLATE "${ARG_PO_DIR}/${ARG_DOMAIN}.pot")
     endif()
@@ -138,6 +145,11 @@ function(lyi18n_add_catalogs target)
         endif()
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${_outputs})
+    # Read by lyi18n_application().
+    set_target_properties(${target} PROPERTIES
+        LYI18N_CATALOG_DOMAIN "${ARG_DOMAIN}"
+        LYI18N_CATALOG_OUTPUT_DIR "${ARG_OUTPUT_DIR}"
+        LYI18N_CATALOG_INSTALL_DESTINATION "${ARG_INSTALL_DESTINATION}")
 
     find_program(MSGMERGE_EXECUTABLE msgmerge)
     if(MSGMERGE_EXECUTABLE)
@@ -246,4 +258,70 @@ function(lyi18n_extract_messages target)
         WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
         COMMENT "Extracting messages into ${ARG_OUTPUT}"
         VERBATIM)
+endfunction()
+
+# lyi18n_application(<target> [CATALOGS <catalogs-target>...])
+#
+# Makes the executable <target> run with its translations from the build tree and from
+# its installation, under any prefix, with no environment variable:
+# - the build tree mirrors the installation: the program is built into
+#   ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}, and the catalogs of lyi18n_add_catalogs()
+#   with INSTALL_DESTINATION are built into ${CMAKE_BINARY_DIR}/<INSTALL_DESTINATION>;
+# - the program gets the compile definition LYI18N_APPLICATION_LOCALE_DIR, the path of
+#   its catalogs relative to its own directory ("../share/locale" by default): register
+#   QCoreApplication::applicationDirPath() + "/" LYI18N_APPLICATION_LOCALE_DIR for its
+#   domain, and the same line finds the catalogs in both trees;
+# - the installed program finds the LyI18n and Qt libraries where it was linked against
+#   them (INSTALL_RPATH_USE_LINK_PATH: a private prefix named on CMAKE_PREFIX_PATH), and
+#   beside itself in <prefix>/${CMAKE_INSTALL_LIBDIR} ($ORIGIN), so a prefix shared with
+#   LyI18n may move.
+# CATALOGS names the lyi18n_add_catalogs() targets of the program (built with it); without
+# it the catalogs are expected in ${CMAKE_INSTALL_LOCALEDIR}. Install the program into
+# ${CMAKE_INSTALL_BINDIR}, which install(TARGETS <target>) does by default.
+function(lyi18n_application target)
+    cmake_parse_arguments(ARG "" "" "CATALOGS" ${ARGN})
+    if(NOT TARGET ${target})
+        message(FATAL_ERROR "lyi18n_application: ${target} is not a target")
+    endif()
+    include(GNUInstallDirs)
+    set(_destinations)
+    foreach(_catalogs IN LISTS ARG_CATALOGS)
+        if(NOT TARGET ${_catalogs})
+            message(FATAL_ERROR "lyi18n_application: ${_catalogs} is not a target")
+        endif()
+        get_target_property(_output ${_catalogs} LYI18N_CATALOG_OUTPUT_DIR)
+        get_target_property(_installed ${_catalogs} LYI18N_CATALOG_INSTALL_DESTINATION)
+        if(NOT _output)
+            message(FATAL_ERROR "lyi18n_application: ${_catalogs} was not made by lyi18n_add_catalogs()")
+        endif()
+        if(NOT _installed OR IS_ABSOLUTE "${_installed}")
+            message(FATAL_ERROR "lyi18n_application: give lyi18n_add_catalogs(${_catalogs} ...) an "
+                                "INSTALL_DESTINATION relative to the prefix, such as \${CMAKE_INSTALL_LOCALEDIR}")
+        endif()
+        if(NOT _output STREQUAL "${CMAKE_BINARY_DIR}/${_installed}")
+            message(FATAL_ERROR "lyi18n_application: ${_catalogs} is built into ${_output}, but ${target} looks "
+                                "for its catalogs in ${CMAKE_BINARY_DIR}/${_installed}, where they are installed "
+                                "(leave OUTPUT_DIR out)")
+        endif()
+        list(APPEND _destinations "${_installed}")
+        add_dependencies(${target} ${_catalogs})
+    endforeach()
+    list(REMOVE_DUPLICATES _destinations)
+    list(LENGTH _destinations _count)
+    if(_count GREATER 1)
+        message(FATAL_ERROR "lyi18n_application: the catalogs of ${target} are installed into different "
+                            "directories: ${_destinations}")
+    elseif(_count EQUAL 0)
+        set(_destinations "${CMAKE_INSTALL_LOCALEDIR}")
+    endif()
+
+    file(RELATIVE_PATH _bin_to_locale "/${CMAKE_INSTALL_BINDIR}" "/${_destinations}")
+    file(RELATIVE_PATH _bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(${target} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}"
+        INSTALL_RPATH_USE_LINK_PATH TRUE)
+    if(NOT APPLE AND NOT WIN32)
+        set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH "$ORIGIN/${_bin_to_lib}")
+    endif()
+    target_compile_definitions(${target} PRIVATE LYI18N_APPLICATION_LOCALE_DIR="${_bin_to_locale}")
 endfunction()

@@ -45,55 +45,55 @@ public:
     ~LyCountry() = default;
 
     //! Returns true when both name the same country, or both are invalid.
-    bool operator==(const LyCountry &other) const { return m_key == other.m_key; }
+    [[nodiscard]] bool operator==(const LyCountry &other) const { return m_key == other.m_key; }
     //! Returns true when the two name different countries.
-    bool operator!=(const LyCountry &other) const { return m_key != other.m_key; }
+    [[nodiscard]] bool operator!=(const LyCountry &other) const { return m_key != other.m_key; }
 
     //! Returns true for any country but the invalid one.
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
     //! Returns the ISO 3166-1 alpha-2 code in upper case, such as "DE"; empty when invalid.
-    QString alpha2() const;
+    [[nodiscard]] QString alpha2() const;
     //! Returns the alpha-3 code, such as "DEU"; empty when invalid or not in the data set.
-    QString alpha3() const;
+    [[nodiscard]] QString alpha3() const;
     //! Returns the short name in the user's languages (domain "iso_3166-1"), else in English;
     //! empty when invalid.
-    QString name() const;
+    [[nodiscard]] QString name() const;
     //! Returns the flag as an emoji (two regional indicator symbols); empty when invalid.
-    QString emojiFlag() const;
+    [[nodiscard]] QString emojiFlag() const;
     //! Returns Qt's territory of the country; QLocale::AnyCountry when invalid.
-    QLocale::Country country() const;
+    [[nodiscard]] QLocale::Country country() const;
     //! Returns the ISO 4217 code of the currency from Qt's locale data; empty when unknown or
     //! when Qt's locales of the country disagree.
-    QString currencyCode() const;
+    [[nodiscard]] QString currencyCode() const;
     //! Returns the top-level subdivisions; their own subdivisions() list the levels below.
-    QList<LyCountrySubdivision> subdivisions() const;
+    [[nodiscard]] QList<LyCountrySubdivision> subdivisions() const;
     //! Returns the IANA time zones in use in the country, each once; the pointers stay
     //! valid for the life of the process.
-    QList<const char *> timeZoneIds() const;
+    [[nodiscard]] QList<const char *> timeZoneIds() const;
 
     //! Returns the country with the alpha-2 \a code, in either case; invalid when the data
     //! set has none.
-    static LyCountry fromAlpha2(QStringView code);
+    [[nodiscard]] static LyCountry fromAlpha2(QStringView code);
     //! \overload
     //! A null pointer gives the invalid country.
-    static LyCountry fromAlpha2(const char *code);
+    [[nodiscard]] static LyCountry fromAlpha2(const char *code);
     //! Returns the country with the alpha-3 \a code, in either case; invalid when the data
     //! set has none.
-    static LyCountry fromAlpha3(QStringView code);
+    [[nodiscard]] static LyCountry fromAlpha3(QStringView code);
     //! \overload
     //! A null pointer gives the invalid country.
-    static LyCountry fromAlpha3(const char *code);
+    [[nodiscard]] static LyCountry fromAlpha3(const char *code);
     //! Returns the country at the coordinate; invalid where none is known (the open sea)
     //! and outside latitudes -60 to 80.
-    static LyCountry fromLocation(float latitude, float longitude);
+    [[nodiscard]] static LyCountry fromLocation(float latitude, float longitude);
     //! Returns the country of Qt's territory \a country; invalid when the data set has none.
-    static LyCountry fromQLocale(QLocale::Country country);
+    [[nodiscard]] static LyCountry fromQLocale(QLocale::Country country);
     //! Finds a country from a \a name in English or any installed language, ignoring case,
     //! spaces, punctuation and accents. A unique partial match counts, and so does an
     //! alpha-2 or alpha-3 code; otherwise the country is invalid.
-    static LyCountry fromName(QStringView name);
+    [[nodiscard]] static LyCountry fromName(QStringView name);
     //! Returns every country of the data set, ordered by alpha-2 code.
-    static QList<LyCountry> allCountries();
+    [[nodiscard]] static QList<LyCountry> allCountries();
 
 private:
     friend class LyCountrySubdivision;

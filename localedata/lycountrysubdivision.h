@@ -43,35 +43,35 @@ public:
     ~LyCountrySubdivision() = default;
 
     //! Returns true when both name the same subdivision, or both are invalid.
-    bool operator==(const LyCountrySubdivision &other) const { return m_key == other.m_key; }
+    [[nodiscard]] bool operator==(const LyCountrySubdivision &other) const { return m_key == other.m_key; }
     //! Returns true when the two name different subdivisions.
-    bool operator!=(const LyCountrySubdivision &other) const { return m_key != other.m_key; }
+    [[nodiscard]] bool operator!=(const LyCountrySubdivision &other) const { return m_key != other.m_key; }
 
     //! Returns true for any subdivision but the invalid one.
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
     //! Returns the ISO 3166-2 code in upper case, such as "DE-BY"; empty when invalid.
-    QString code() const;
+    [[nodiscard]] QString code() const;
     //! Returns the country of the subdivision; invalid when the subdivision is.
-    LyCountry country() const;
+    [[nodiscard]] LyCountry country() const;
     //! Returns the name in the user's languages (domain "iso_3166-2"), else as the data set
     //! writes it; empty when invalid.
-    QString name() const;
+    [[nodiscard]] QString name() const;
     //! Returns the subdivision this one lies in; invalid for a top-level one.
-    LyCountrySubdivision parent() const;
+    [[nodiscard]] LyCountrySubdivision parent() const;
     //! Returns the subdivisions directly below this one.
-    QList<LyCountrySubdivision> subdivisions() const;
+    [[nodiscard]] QList<LyCountrySubdivision> subdivisions() const;
     //! Returns the IANA time zones in use in the subdivision, or the zone of its country
     //! when that has only one; the pointers stay valid for the life of the process.
-    QList<const char *> timeZoneIds() const;
+    [[nodiscard]] QList<const char *> timeZoneIds() const;
 
     //! Returns the subdivision with the \a code, in either case (such as "fr-01"); invalid
     //! when the data set has none.
-    static LyCountrySubdivision fromCode(QStringView code);
+    [[nodiscard]] static LyCountrySubdivision fromCode(QStringView code);
     //! \overload
     //! A null pointer gives the invalid subdivision.
-    static LyCountrySubdivision fromCode(const char *code);
+    [[nodiscard]] static LyCountrySubdivision fromCode(const char *code);
     //! Returns the subdivision at the coordinate; invalid where none is known.
-    static LyCountrySubdivision fromLocation(float latitude, float longitude);
+    [[nodiscard]] static LyCountrySubdivision fromLocation(float latitude, float longitude);
 
 private:
     friend class LyCountry;

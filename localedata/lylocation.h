@@ -54,36 +54,36 @@ public:
         the upper bounds), for a NaN, and where no land or zone is known (the open sea),
         the location is empty or partly empty.
     */
-    static LyLocation fromCoordinate(double latitude, double longitude);
+    [[nodiscard]] static LyLocation fromCoordinate(double latitude, double longitude);
 
     /*!
         The IANA identifier of the zone, or an empty string where no zone is known. The
         pointer is into the library's own zone table and stays valid for the life of the
         process; it is never null.
     */
-    const char *timeZoneId() const;
+    [[nodiscard]] const char *timeZoneId() const;
 
     /*!
         The country, or an invalid country where none is known (the open sea, or an area
         that the iso-codes data set lists under no country).
     */
-    LyCountry country() const;
+    [[nodiscard]] LyCountry country() const;
 
     /*!
         The subdivision of the country, or an invalid subdivision where none is known.
         A valid subdivision always belongs to country().
     */
-    LyCountrySubdivision subdivision() const;
+    [[nodiscard]] LyCountrySubdivision subdivision() const;
 
     /*!
         True when the two locations have the same zone, country and subdivision.
     */
-    bool operator==(const LyLocation &other) const;
+    [[nodiscard]] bool operator==(const LyLocation &other) const;
 
     /*!
         True when the two locations differ in zone, country or subdivision.
     */
-    bool operator!=(const LyLocation &other) const { return !(*this == other); }
+    [[nodiscard]] bool operator!=(const LyLocation &other) const { return !(*this == other); }
 
 private:
     LyLocation(const char *zone, LyCountry country, LyCountrySubdivision subdivision);

@@ -21,13 +21,13 @@ namespace LyTimeZone
     The IANA identifier of the zone at the coordinate, or an empty string where no single
     zone is known (the open sea, a border, outside latitude -60 to 80). Never null.
 */
-LYI18NLOCALEDATA_EXPORT const char *fromLocation(float latitude, float longitude);
+[[nodiscard]] LYI18NLOCALEDATA_EXPORT const char *fromLocation(float latitude, float longitude);
 
 /*!
     The country of the zone \a ianaId, or an invalid country for a zone that Qt does not
     know, that serves several countries ("Asia/Bangkok"), or a null or empty identifier.
 */
-LYI18NLOCALEDATA_EXPORT LyCountry country(const char *ianaId);
+[[nodiscard]] LYI18NLOCALEDATA_EXPORT LyCountry country(const char *ianaId);
 }
 
 #endif

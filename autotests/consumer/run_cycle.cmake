@@ -46,8 +46,16 @@ endforeach()
 
 # The build picks the new files up by itself and checks them.
 run(${CMAKE_COMMAND} --build "${build}")
-expect("${last_output}" "po/de.po: 14 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings" "checked build")
-expect("${last_output}" "po/fr.po: 14 translated, 0 fuzzy, 0 untranslated, 0 errors, 1 warnings" "checked build")
+expect("${last_output}" "po/de.po: 15 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings" "checked build")
+expect("${last_output}" "po/fr.po: 15 translated, 0 fuzzy, 0 untranslated, 0 errors, 1 warnings" "checked build")
+# The build tree lays the program and its catalogs out as the installation does, so the
+# program shows its translations from there, with only the language in its environment.
+if(NOT EXISTS "${build}/share/locale/de/LC_MESSAGES/standaloneapp.mo")
+    message(FATAL_ERROR "the build tree has no catalogs in share/locale")
+endif()
+run(env -i LANGUAGE=de QT_QPA_PLATFORM=offscreen ${EMULATOR} "${build}/bin/standaloneapp" --selftest)
+expect("${last_output}" "^Notizen\n3 Notizen\nAutor: Bruno\n" "German run in the build tree")
+expect("${last_output}" "\nSuchen\nWillkommen\nNotizeditor\n" "German run in the build tree")
 
 # A translation error fails the build.
 file(READ "${src}/po/de.po" de)
@@ -79,11 +87,12 @@ if(backups)
     message(FATAL_ERROR "the update left backup files: ${backups}")
 endif()
 run(${CMAKE_COMMAND} --build "${build}" --target standaloneapp_catalogs_statistics)
-expect("${last_output}" "de.po: 13 translated messages, 1 fuzzy translation" "statistics")
+expect("${last_output}" "de.po: 14 translated messages, 1 fuzzy translation" "statistics")
 run(${CMAKE_COMMAND} --build "${build}")
 
 # Installed into a prefix of its own, run with the language and the platform as its
-# whole environment.
+# whole environment: it finds the LyI18n libraries of their private prefix and its own
+# catalogs beside itself.
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${app_prefix}")
 run(env -i LANGUAGE=de QT_QPA_PLATFORM=offscreen
     ${EMULATOR} "${app_prefix}/bin/standaloneapp" --selftest)

@@ -3,7 +3,7 @@
 # iso-codes data is the system's; the cache is private.
 if(TARGET lyi18n-localedataapp)
     lyi18n_add_test(tst_localedataapp SOURCES tst_localedataapp.cpp
-        LIBRARIES Qt6::Gui Qt6::Qml Qt6::Quick
+        LIBRARIES Qt6::Gui Qt6::Qml Qt6::Quick lyi18n_example_languageswitch
         ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/localedataapp-cache;XDG_DATA_DIRS=/usr/share")
     add_dependencies(tst_localedataapp lyi18n-localedataapp)
     if(LYI18N_SANITIZE)

@@ -86,10 +86,12 @@ private:
 };
 
 // What an example printed with --screenshot: the texts of its named items, their boxes
-// and the boxes their texts are painted in, and any extra "@" lines it adds.
+// and the boxes their texts are painted in, and any extra "@" lines it adds. With
+// --switch-to, the texts it showed before the switch come as "@before" lines.
 struct ShownWindow
 {
     QHash<QString, QString> texts;
+    QHash<QString, QString> textsBefore;
     QHash<QString, QRectF> boxes;
     QHash<QString, QRectF> painted;
     QHash<QString, QStringList> extra;
@@ -107,6 +109,9 @@ struct ShownWindow
                     continue;
                 const QRectF box(fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble());
                 (fields[0] == QLatin1String("@geometry") ? report.boxes : report.painted).insert(fields[1], box);
+            } else if (fields[0] == QLatin1String("@before")) {
+                if (fields.size() >= 3)
+                    report.textsBefore.insert(fields[1], fields.mid(2).join(QLatin1Char('\t')));
             } else if (fields[0].startsWith(QLatin1Char('@'))) {
                 report.extra.insert(fields[0], fields.mid(1));
             } else {
@@ -149,9 +154,16 @@ struct ShownWindow
     }
 };
 
+// What every test asks of a window an example showed, in one place: the faults found in
+// what it reported and in its picture. Empty when the window is sound.
+inline QStringList shownWindowFaults(const ShownWindow &shown, const QImage &picture)
+{
+    return shown.layoutFaults(picture.size());
+}
+
 // Runs an example on the display with --screenshot <dir>/<name>.png and the arguments,
-// with the variables of extra added to its environment, and reads what it reports.
-// Empty error text on success.
+// with the variables of extra added to its environment, reads what it reports and checks
+// the shown window (shownWindowFaults()). Empty error text on success.
 inline QString runShown(const XvfbDisplay &display, const QString &program, QStringList arguments, const QString &picture,
                         ShownWindow *report, const QProcessEnvironment &extra = QProcessEnvironment())
 {
@@ -186,6 +198,12 @@ inline QString runShown(const XvfbDisplay &display, const QString &program, QStr
     if (errors.contains(QLatin1String("qrc:/")))
         return QStringLiteral("the page reported errors: ") + errors;
     *report = ShownWindow::parse(app.readAllStandardOutput());
+    const QImage shownPicture(picture);
+    if (shownPicture.isNull())
+        return QStringLiteral("the example saved no picture at ") + picture;
+    const QStringList faults = shownWindowFaults(*report, shownPicture);
+    if (!faults.isEmpty())
+        return QStringLiteral("the shown window has faults: ") + faults.join(QLatin1String("; "));
     return QString();
 }
 

@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "lytestutil.h"
 #include "shownwindow.h"
 
@@ -5,6 +6,7 @@
 #include <LyLocalizedString>
 
 #include <QHash>
+#include <QLocale>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -29,12 +31,14 @@ private Q_SLOTS:
 
     void commandLine_data();
     void commandLine();
+    void languageOnlyEnvironment();
 
     void pickCountry();
     void clickMap_data();
     void clickMap();
     void typeCoordinate_data();
     void typeCoordinate();
+    void switchLanguage();
 
     void shownWindow_data();
     void shownWindow();
@@ -46,6 +50,8 @@ private:
     LogCapture *m_log = nullptr;
     // Gives the page its i18n() calls, as the example does; outlives the engine.
     LyLocalizedContext m_context;
+    // The page's language box; outlives the engine too.
+    LanguageSwitch m_languageSwitch{"lyi18n-localedataapp"};
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     // Started by the first test that needs a real window.
@@ -59,6 +65,7 @@ void tst_LocaleDataApp::initTestCase()
     m_context.setTranslationDomain(QStringLiteral("lyi18n-localedataapp"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->rootContext()->setContextObject(&m_context);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("languageSwitch"), &m_languageSwitch);
     m_engine->addImportPath(QStringLiteral(LYTEST_QML_IMPORT_DIR));
     m_engine->load(QUrl::fromLocalFile(QStringLiteral(LYTEST_LOCALEDATAAPP_QML)));
     QVERIFY2(!m_engine->rootObjects().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('\n'))));
@@ -177,6 +184,38 @@ void tst_LocaleDataApp::commandLine()
         QCOMPARE(shown.value(it.key(), QStringLiteral("<missing>")), it.value());
 }
 
+// Started as env -i LANGUAGE=de starts it (no LANG, the "C" locale, as in containers
+// and service units; a cache directory of the test's own), the window and the names are
+// German.
+void tst_LocaleDataApp::languageOnlyEnvironment()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(LYTEST_LOCALEDATAAPP), {QStringLiteral("--country"), QStringLiteral("DE"), QStringLiteral("--dump")});
+    QVERIFY(app.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(app.readAllStandardError());
+    QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, qPrintable(errors));
+    Texts shown;
+    const QStringList lines = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            shown.insert(line.left(tab), line.mid(tab + 1));
+    }
+    const Texts expected{{QStringLiteral("window"), QStringLiteral("Länder und Zeitzonen")},
+                         {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
+                         {QStringLiteral("languageBox"), QStringLiteral("Deutsch")},
+                         {QStringLiteral("countryBox"), QStringLiteral("DE  Deutschland")},
+                         {QStringLiteral("currency"), QStringLiteral("Währung: EUR")},
+                         {QStringLiteral("subdivisionCount"), QStringLiteral("16 Verwaltungseinheiten")}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(shown.value(it.key(), QStringLiteral("<missing>")), it.value());
+}
+
 void tst_LocaleDataApp::pickCountry()
 {
     QObject *box = m_window->findChild<QObject *>(QStringLiteral("countryBox"));
@@ -235,29 +274,50 @@ void tst_LocaleDataApp::clickMap()
 
 void tst_LocaleDataApp::typeCoordinate_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("subdivision");
+    QTest::addColumn<QString>("shownLatitude");
 
-    QTest::newRow("Broken Hill") << QStringLiteral("-31.95") << QStringLiteral("141.45") << QStringLiteral("Australia/Broken_Hill")
-                                 << QStringLiteral("AU-NSW New South Wales");
-    QTest::newRow("Munich") << QStringLiteral("48.137") << QStringLiteral("11.575") << QStringLiteral("Europe/Berlin")
-                            << QStringLiteral("DE-BY Bayern");
-    QTest::newRow("empty fields") << QString() << QString() << QStringLiteral("no single time zone") << QString();
-    QTest::newRow("not a number") << QStringLiteral("north") << QStringLiteral("13") << QStringLiteral("no single time zone")
+    const QString c = QStringLiteral("C");
+    QTest::newRow("Broken Hill") << c << QStringLiteral("-31.95") << QStringLiteral("141.45")
+                                 << QStringLiteral("Australia/Broken_Hill") << QStringLiteral("AU-NSW New South Wales")
+                                 << QStringLiteral("-31.950");
+    QTest::newRow("Munich") << c << QStringLiteral("48.137") << QStringLiteral("11.575") << QStringLiteral("Europe/Berlin")
+                            << QStringLiteral("DE-BY Bayern") << QStringLiteral("48.137");
+    QTest::newRow("empty fields") << c << QString() << QString() << QStringLiteral("no single time zone") << QString()
                                   << QString();
-    QTest::newRow("beyond the grid") << QStringLiteral("85") << QStringLiteral("13") << QStringLiteral("no single time zone")
-                                     << QString();
+    QTest::newRow("not a number") << c << QStringLiteral("north") << QStringLiteral("13")
+                                  << QStringLiteral("no single time zone") << QString() << QString();
+    QTest::newRow("beyond the grid") << c << QStringLiteral("85") << QStringLiteral("13")
+                                     << QStringLiteral("no single time zone") << QString() << QStringLiteral("85.000");
+    // Read and shown in the user's locale: a German 52,52 is 52.52, not 52 (Brandenburg,
+    // as parseFloat() read it). A decimal point still reads as one where it cannot be a
+    // group separator (13.405 is 13405 in German); a comma is no decimal sign in English.
+    QTest::newRow("German decimal comma") << QStringLiteral("de") << QStringLiteral("52,52") << QStringLiteral("13,405")
+                                          << QStringLiteral("Europe/Berlin") << QStringLiteral("DE-BE Berlin")
+                                          << QStringLiteral("52,520");
+    QTest::newRow("German locale, decimal point") << QStringLiteral("de") << QStringLiteral("52.52")
+                                                  << QStringLiteral("13.4") << QStringLiteral("Europe/Berlin")
+                                                  << QStringLiteral("DE-BE Berlin") << QStringLiteral("52,520");
+    QTest::newRow("English locale, comma") << QStringLiteral("en_US") << QStringLiteral("52,52")
+                                           << QStringLiteral("13,405") << QStringLiteral("no single time zone") << QString()
+                                           << QString();
 }
 
 void tst_LocaleDataApp::typeCoordinate()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, latitude);
     QFETCH(QString, longitude);
     QFETCH(QString, zone);
     QFETCH(QString, subdivision);
+    QFETCH(QString, shownLatitude);
 
+    // The user's locale, as Qt.locale() gives it to the page.
+    QLocale::setDefault(QLocale(locale));
     QObject *latitudeField = m_window->findChild<QObject *>(QStringLiteral("latitudeField"));
     QObject *longitudeField = m_window->findChild<QObject *>(QStringLiteral("longitudeField"));
     auto *button = m_window->findChild<QQuickItem *>(QStringLiteral("showButton"));
@@ -265,8 +325,51 @@ void tst_LocaleDataApp::typeCoordinate()
     latitudeField->setProperty("text", latitude);
     longitudeField->setProperty("text", longitude);
     click(button, QPointF(button->width() / 2, button->height() / 2));
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(text("pointZone"), zone);
     QCOMPARE(text("pointSubdivision"), subdivision);
+    QCOMPARE(text("latitudeField"), shownLatitude);
+}
+
+// The language box switches everything live: the window's own texts (i18n()), the names
+// of the locale-data module, the point's names and the numbers' form; the chosen country
+// stays chosen.
+void tst_LocaleDataApp::switchLanguage()
+{
+    const auto shown = [this](const char *objectName) {
+        QObject *object = m_window->findChild<QObject *>(QLatin1String(objectName));
+        if (!object)
+            return QStringLiteral("<no %1>").arg(QLatin1String(objectName));
+        // A combo box shows its displayText; a label or field its text.
+        const QVariant text = object->property("displayText");
+        return (text.isValid() ? text : object->property("text")).toString();
+    };
+    QVariant found;
+    QVERIFY(QMetaObject::invokeMethod(m_window, "selectCountry", Q_RETURN_ARG(QVariant, found),
+                                      Q_ARG(QVariant, QStringLiteral("DE"))));
+    QVERIFY(found.toBool());
+    QVERIFY(QMetaObject::invokeMethod(m_window, "lookUp", Q_ARG(QVariant, 48.137), Q_ARG(QVariant, 11.575)));
+    QCOMPARE(shown("countryBox"), QStringLiteral("DE  Germany"));
+    QCOMPARE(shown("pointSubdivision"), QStringLiteral("DE-BY Bayern"));
+
+    m_languageSwitch.setLanguage(QStringLiteral("fr"));
+    // The i18n() bindings at once; the names once the page has made them again.
+    QCOMPARE(m_window->title(), QStringLiteral("Pays et fuseaux horaires"));
+    QCOMPARE(shown("currency"), QStringLiteral("Devise\u00a0: EUR"));
+    QTRY_COMPARE(shown("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Allemagne"));
+    QCOMPARE(shown("countryBox"), QStringLiteral("DE  Allemagne"));
+    QCOMPARE(shown("languageBox"), QStringLiteral("français"));
+    QCOMPARE(shown("latitudeField"), QStringLiteral("48,137"));
+    QCOMPARE(shown("pointSubdivision"), QStringLiteral("DE-BY Bavière"));
+
+    m_languageSwitch.setLanguage(QStringLiteral("en_US"));
+    QCOMPARE(m_window->title(), QStringLiteral("Countries and time zones"));
+    QTRY_COMPARE(shown("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Germany"));
+    QCOMPARE(shown("countryBox"), QStringLiteral("DE  Germany"));
+    QCOMPARE(shown("latitudeField"), QStringLiteral("48.137"));
+
+    LyLocalizedString::clearLanguages();
+    QLocale::setDefault(QLocale::c());
 }
 
 void tst_LocaleDataApp::shownWindow_data()
@@ -286,21 +389,27 @@ void tst_LocaleDataApp::shownWindow_data()
                  {QStringLiteral("currency"), QStringLiteral("Währung: USD")},
                  {QStringLiteral("subdivisionCount"), QStringLiteral("57 Verwaltungseinheiten")},
                  {QStringLiteral("pointZone"), QStringLiteral("Australia/Darwin")},
-                 {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E6\U0001F1FA Australien")}};
+                 {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E6\U0001F1FA Australien")},
+                 {QStringLiteral("latitudeField"), QStringLiteral("-20,000")},
+                 {QStringLiteral("longitudeField"), QStringLiteral("133,000")},
+                 {QStringLiteral("languageBox"), QStringLiteral("Deutsch")}};
     QTest::newRow("fr, Australia, click central Australia")
         << QStringLiteral("fr") << QStringLiteral("AU") << -25.0 << 133.0
         << Texts{{QStringLiteral("window"), QStringLiteral("Pays et fuseaux horaires")},
                  {QStringLiteral("currency"), QStringLiteral("Devise\u00a0: AUD")},
                  {QStringLiteral("subdivisionCount"), QStringLiteral("8 subdivisions")},
                  {QStringLiteral("pointZone"), QStringLiteral("Australia/Darwin")},
-                 {QStringLiteral("pointSubdivision"), QStringLiteral("AU-NT Territoire du Nord")}};
+                 {QStringLiteral("pointSubdivision"), QStringLiteral("AU-NT Territoire du Nord")},
+                 {QStringLiteral("latitudeField"), QStringLiteral("-25,000")},
+                 {QStringLiteral("languageLabel"), QStringLiteral("Langue")}};
     QTest::newRow("pl, Bosnia and Herzegovina, click Germany")
         << QStringLiteral("pl") << QStringLiteral("BA") << 51.0 << 10.5
         << Texts{{QStringLiteral("window"), QStringLiteral("Kraje i strefy czasowe")},
                  {QStringLiteral("currency"), QStringLiteral("Waluta: BAM")},
                  {QStringLiteral("subdivisionCount"), QStringLiteral("3 jednostki administracyjne")},
                  {QStringLiteral("pointZone"), QStringLiteral("Europe/Berlin")},
-                 {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Niemcy")}};
+                 {QStringLiteral("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Niemcy")},
+                 {QStringLiteral("longitudeField"), QStringLiteral("10,500")}};
 }
 
 // The example in a real window on an X server: it clicks its own map once the window
@@ -330,9 +439,8 @@ void tst_LocaleDataApp::shownWindow()
 
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
-    // Wrapped zones push the count and the list down instead of being drawn over them.
-    const QStringList faults = shown.layoutFaults(picture.size());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    // runShown() has checked the layout: wrapped zones push the count and the list down
+    // instead of being drawn over them.
 
     // The click hit land in the picture the user saw, the map kept its place and size
     // afterwards, the answer is the point clicked, and the dot is drawn there.
@@ -344,14 +452,20 @@ void tst_LocaleDataApp::shownWindow()
     QVERIFY2(under.green() > under.red() && under.green() > under.blue(), qPrintable(click[2] + QLatin1String(" is not land")));
     const QRectF mapAtClick(clickedMap[0].toDouble(), clickedMap[1].toDouble(), clickedMap[2].toDouble(), clickedMap[3].toDouble());
     const QRectF map = shown.boxes.value(QStringLiteral("map"));
+    // The map takes the height the details leave, whatever the country: it reaches the
+    // lowest fifth of the window, so no part of the window stays empty.
+    QVERIFY2(map.bottom() > 0.8 * picture.height(), qPrintable(QStringLiteral("the map ends at %1 of %2")
+                                                                   .arg(map.bottom()).arg(picture.height())));
     QVERIFY2(qAbs(map.top() - mapAtClick.top()) < 0.5 && qAbs(map.left() - mapAtClick.left()) < 0.5
                  && qAbs(map.width() - mapAtClick.width()) < 0.5 && qAbs(map.height() - mapAtClick.height()) < 0.5,
              qPrintable(QStringLiteral("the map moved from %1,%2 %3x%4 to %5,%6 %7x%8")
                             .arg(mapAtClick.x()).arg(mapAtClick.y()).arg(mapAtClick.width()).arg(mapAtClick.height())
                             .arg(map.x()).arg(map.y()).arg(map.width()).arg(map.height())));
-    QVERIFY2(qAbs(shown.texts.value(QStringLiteral("latitudeField")).toDouble() - latitude) < 0.5,
+    // The fields show the point in the language's number form.
+    const QLocale numbers(language);
+    QVERIFY2(qAbs(numbers.toDouble(shown.texts.value(QStringLiteral("latitudeField"))) - latitude) < 0.5,
              qPrintable(shown.texts.value(QStringLiteral("latitudeField"))));
-    QVERIFY2(qAbs(shown.texts.value(QStringLiteral("longitudeField")).toDouble() - longitude) < 0.5,
+    QVERIFY2(qAbs(numbers.toDouble(shown.texts.value(QStringLiteral("longitudeField"))) - longitude) < 0.5,
              qPrintable(shown.texts.value(QStringLiteral("longitudeField"))));
     const QColor marker = picture.pixelColor(QPointF(click[0].toDouble(), click[1].toDouble()).toPoint());
     QVERIFY2(marker.red() > marker.green() && marker.red() > marker.blue(), qPrintable(marker.name() + QLatin1String(" is not the dot")));

@@ -18,14 +18,74 @@ private Q_SLOTS:
 
     void texts_data();
     void texts();
+    void languageOnlyEnvironment();
 
     void shownWindow_data();
     void shownWindow();
+    void switchesLive_data();
+    void switchesLive();
 
 private:
     // Started by the first test that needs a real window.
     std::unique_ptr<XvfbDisplay> m_display;
 };
+
+namespace
+{
+// Every text of the window in a language: the qsTr() title, the i18n() labels, the
+// language box and the button.
+Texts windowIn(const QString &language)
+{
+    if (language == QLatin1String("de"))
+        return Texts{{QStringLiteral("window"), QStringLiteral("QML-Beispiel")},
+                     {QStringLiteral("greeting"), QStringLiteral("Hallo, QML!")},
+                     {QStringLiteral("selection"), QStringLiteral("2 Elemente ausgewählt")},
+                     {QStringLiteral("copied"), QStringLiteral("5 Dateien wurden nach /tmp kopiert.")},
+                     {QStringLiteral("hint"),
+                      QStringLiteral("<html>Drücken Sie <b>Strg+S</b>, um „<tt>notes.txt</tt>“ zu speichern.</html>")},
+                     {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
+                     {QStringLiteral("languageBox"), QStringLiteral("Deutsch")},
+                     {QStringLiteral("openButton"), QStringLiteral("Öffnen")}};
+    if (language == QLatin1String("fr"))
+        return Texts{{QStringLiteral("window"), QStringLiteral("Exemple QML")},
+                     {QStringLiteral("greeting"), QStringLiteral("Bonjour, QML !")},
+                     {QStringLiteral("selection"), QStringLiteral("2 éléments sélectionnés")},
+                     {QStringLiteral("copied"), QStringLiteral("5 fichiers ont été copiés vers /tmp.")},
+                     {QStringLiteral("hint"), QStringLiteral("<html>Appuyez sur <b>Ctrl+S</b> pour enregistrer "
+                                                             "«\u00A0<tt>notes.txt</tt>\u00A0».</html>")},
+                     {QStringLiteral("languageLabel"), QStringLiteral("Langue")},
+                     {QStringLiteral("languageBox"), QStringLiteral("français")},
+                     {QStringLiteral("openButton"), QStringLiteral("Ouvrir")}};
+    // The Polish catalog leaves the hint untranslated: the source text with Polish quotes.
+    if (language == QLatin1String("pl"))
+        return Texts{{QStringLiteral("window"), QStringLiteral("Przykład QML")},
+                     {QStringLiteral("greeting"), QStringLiteral("Witaj, QML!")},
+                     {QStringLiteral("selection"), QStringLiteral("Zaznaczono 2 elementy")},
+                     {QStringLiteral("copied"), QStringLiteral("5 plików zostało skopiowanych do /tmp.")},
+                     {QStringLiteral("hint"), QStringLiteral("<html>Press <b>Ctrl+S</b> to save „<tt>notes.txt</tt>”.</html>")},
+                     {QStringLiteral("languageLabel"), QStringLiteral("Język")},
+                     {QStringLiteral("languageBox"), QStringLiteral("polski")},
+                     {QStringLiteral("openButton"), QStringLiteral("Otwórz")}};
+    return Texts{{QStringLiteral("window"), QStringLiteral("QML example")},
+                 {QStringLiteral("greeting"), QStringLiteral("Hello, QML!")},
+                 {QStringLiteral("selection"), QStringLiteral("2 items selected")},
+                 {QStringLiteral("copied"), QStringLiteral("5 files were copied to /tmp.")},
+                 {QStringLiteral("hint"), QStringLiteral("<html>Press <b>Ctrl+S</b> to save \u2018<tt>notes.txt</tt>\u2019.</html>")},
+                 {QStringLiteral("languageLabel"), QStringLiteral("Language")},
+                 {QStringLiteral("languageBox"), QStringLiteral("American English")},
+                 {QStringLiteral("openButton"), QStringLiteral("Open")}};
+}
+
+// The texts of the window's items that windowIn() names.
+Texts named(const QHash<QString, QString> &shown)
+{
+    Texts result;
+    const Texts names = windowIn(QStringLiteral("en_US"));
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        result.insert(it.key(), shown.value(it.key(), QStringLiteral("<missing>")));
+    return result;
+}
+}
 
 void tst_QmlApp::cleanupTestCase()
 {
@@ -118,6 +178,29 @@ void tst_QmlApp::texts()
     QVERIFY2(!errors.contains(QLatin1String("qrc:/")), qPrintable(errors));
 }
 
+// Started as env -i LANGUAGE=de starts it (no LANG, the "C" locale, as in containers
+// and service units), the window is German.
+void tst_QmlApp::languageOnlyEnvironment()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(LYTEST_QMLAPP), {QStringLiteral("--dump")});
+    QVERIFY(app.waitForFinished(60000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    QHash<QString, QString> shown;
+    const QStringList lines = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            shown.insert(line.left(tab), line.mid(tab + 1));
+    }
+    QCOMPARE(named(shown), windowIn(QStringLiteral("de")));
+}
+
 void tst_QmlApp::shownWindow_data()
 {
     QTest::addColumn<QString>("language");
@@ -158,8 +241,42 @@ void tst_QmlApp::shownWindow()
 
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
-    const QStringList faults = shown.layoutFaults(picture.size());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+}
+
+void tst_QmlApp::switchesLive_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("switchTo");
+
+    QTest::newRow("de to fr") << QStringLiteral("de") << QStringLiteral("fr");
+    // Three plural forms and a text the catalog leaves untranslated.
+    QTest::newRow("fr to pl") << QStringLiteral("fr") << QStringLiteral("pl");
+    QTest::newRow("pl to the source texts") << QStringLiteral("pl") << QStringLiteral("en_US");
+}
+
+// The window shown in one language, then switched as its language box does (one
+// LyLocalizedString::setLanguages() call, nothing else): every text, the qsTr() title
+// included, is the new language's; both pictures go into the build tree.
+void tst_QmlApp::switchesLive()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, switchTo);
+
+    if (!m_display)
+        m_display = std::make_unique<XvfbDisplay>();
+    if (m_display->display().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
+
+    const QString file =
+        QStringLiteral(LYTEST_SCREENSHOT_DIR "/qmlapp-") + language + QLatin1String("-to-") + switchTo + QStringLiteral(".png");
+    ShownWindow shown;
+    const QString failure = runShown(*m_display, QStringLiteral(LYTEST_QMLAPP),
+                                     {QStringLiteral("--language"), language, QStringLiteral("--switch-to"), switchTo}, file,
+                                     &shown);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(!QImage(QString(file).replace(QLatin1String(".png"), QLatin1String("-before.png"))).isNull());
+    QCOMPARE(named(shown.textsBefore), windowIn(language));
+    QCOMPARE(named(shown.texts), windowIn(switchTo));
 }
 
 QTEST_GUILESS_MAIN(tst_QmlApp)

@@ -6,6 +6,7 @@
 #include "lylocalizedstring_p.h"
 
 #include "lycatalog.h"
+#include "lylanguagechange_p.h"
 #include "lynumberformat_p.h"
 #include "translationstate_p.h"
 
@@ -70,14 +71,32 @@ LyLocalizedString::LyLocalizedString(const char *domain, const char *context, co
 }
 
 LyLocalizedString::LyLocalizedString(const LyLocalizedString &other)
-    : d(new LyLocalizedStringPrivate(*other.d))
+    : d(other.d ? new LyLocalizedStringPrivate(*other.d) : new LyLocalizedStringPrivate)
 {
 }
 
 LyLocalizedString &LyLocalizedString::operator=(const LyLocalizedString &other)
 {
-    if (this != &other)
+    if (this == &other)
+        return *this;
+    // Either side may be moved-from: a moved-from source reads as an empty message.
+    if (!other.d)
+        return *this = LyLocalizedString();
+    if (d)
         *d = *other.d;
+    else
+        d = new LyLocalizedStringPrivate(*other.d);
+    return *this;
+}
+
+LyLocalizedString::LyLocalizedString(LyLocalizedString &&other) noexcept
+    : d(std::exchange(other.d, nullptr))
+{
+}
+
+LyLocalizedString &LyLocalizedString::operator=(LyLocalizedString &&other) noexcept
+{
+    std::swap(d, other.d);
     return *this;
 }
 
@@ -229,8 +248,7 @@ void subsMessage(LyLocalizedStringPrivate *data, const LyLocalizedString &a, int
 }
 
 // Both forms of each subs(): the lvalue form copies this value's record, the form for
-// temporaries takes it over. The temporary keeps a valid, empty record until it is
-// destroyed: a fresh record is cheaper than moving every field out.
+// temporaries takes it over and leaves the temporary moved-from, to be destroyed.
 #define LY_SUBS(Type, Helper)                                                                                \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) const &      \
     {                                                                                                        \
@@ -240,8 +258,7 @@ void subsMessage(LyLocalizedStringPrivate *data, const LyLocalizedString &a, int
     }                                                                                                        \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, int base, QChar fillChar) &&           \
     {                                                                                                        \
-        LyLocalizedString result;                                                                            \
-        std::swap(result.d, d);                                                                              \
+        LyLocalizedString result(std::move(*this));                                                          \
         Helper(result.d, a, fieldWidth, base, fillChar);                                                     \
         return result;                                                                                       \
     }
@@ -264,8 +281,7 @@ LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format,
 
 LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format, int precision, QChar fillChar) &&
 {
-    LyLocalizedString result;
-    std::swap(result.d, d);
+    LyLocalizedString result(std::move(*this));
     subsDouble(result.d, a, fieldWidth, format, precision, fillChar);
     return result;
 }
@@ -279,8 +295,7 @@ LyLocalizedString LyLocalizedString::subs(double a, int fieldWidth, char format,
     }                                                                                                        \
     LyLocalizedString LyLocalizedString::subs(Type a, int fieldWidth, QChar fillChar) &&                     \
     {                                                                                                        \
-        LyLocalizedString result;                                                                            \
-        std::swap(result.d, d);                                                                              \
+        LyLocalizedString result(std::move(*this));                                                          \
         Helper(result.d, a, fieldWidth, fillChar);                                                           \
         return result;                                                                                       \
     }
@@ -398,12 +413,15 @@ void LyLocalizedString::setLanguages(const QStringList &languages)
 {
     TranslationState::instance()->changeSettings(
         [&languages](TranslationSettings &settings) { settings.languages = languages; });
+    // Told after the change is in effect, holding no lock of ours.
+    LyLanguageChange::notify();
 }
 
 void LyLocalizedString::clearLanguages()
 {
     TranslationState *state = TranslationState::instance();
     state->changeSettings([state](TranslationSettings &settings) { settings.languages = state->localeLanguages; });
+    LyLanguageChange::notify();
 }
 
 void LyLocalizedString::addDomainLocaleDir(const QByteArray &domain, const QString &path)

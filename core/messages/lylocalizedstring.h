@@ -47,6 +47,15 @@ public:
     LyLocalizedString(const LyLocalizedString &other);
     //! Makes this message a copy of \a other.
     LyLocalizedString &operator=(const LyLocalizedString &other);
+    /*!
+        Constructs a message from \a other by taking over its record, without copying or
+        allocating. \a other is left moved-from: it holds no record, and may only be
+        destroyed, assigned to (by copy or move) or copied, which gives an empty message.
+    */
+    LyLocalizedString(LyLocalizedString &&other) noexcept;
+    //! Makes this message \a other by exchanging their records: \a other holds what this
+    //! message held before, so it stays a usable value unless this one was moved-from.
+    LyLocalizedString &operator=(LyLocalizedString &&other) noexcept;
     //! Destroys the message.
     ~LyLocalizedString();
 
@@ -70,22 +79,24 @@ public:
     QString toString(Lyuit::VisualFormat format) const;
 
     //! Returns true when the singular text is null or empty; context and plural do not count.
-    bool isEmpty() const;
+    [[nodiscard]] bool isEmpty() const;
     //! Returns the singular source text as given: not decoded, arguments not substituted.
-    QByteArray untranslatedText() const;
+    [[nodiscard]] QByteArray untranslatedText() const;
 
     //! Returns a copy translated into \a languages, in order of preference; an empty list
     //! returns to the process-wide languages().
-    LyLocalizedString withLanguages(const QStringList &languages) const;
+    [[nodiscard]] LyLocalizedString withLanguages(const QStringList &languages) const;
     //! Returns a copy translated from \a domain; a null pointer means the application domain
     //! current at conversion.
-    LyLocalizedString withDomain(const char *domain) const;
+    [[nodiscard]] LyLocalizedString withDomain(const char *domain) const;
     //! Returns a copy whose markup is rendered into \a format; Lyuit::FormatUndefined lets
     //! the UI marker of the context decide.
-    LyLocalizedString withFormat(Lyuit::VisualFormat format) const;
+    [[nodiscard]] LyLocalizedString withFormat(Lyuit::VisualFormat format) const;
 
     // Each subs() has an overload for temporaries, so that a chain such as
-    // lyi18n(...).subs(a).subs(b) moves the record along instead of copying it.
+    // lyi18n(...).subs(a).subs(b) moves the record along instead of copying it; the
+    // temporary is left moved-from. Every modifier's result is the only thing it does,
+    // so discarding one is a mistake the compiler reports ([[nodiscard]]).
 
     //! \name Integer arguments
     //@{
@@ -99,31 +110,31 @@ public:
         magnitude for signed types. Later integers, and arguments of other types, never
         change it.
     */
-    LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    [[nodiscard]] LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(int a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     //! \overload
-    LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    [[nodiscard]] LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(uint a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     //! \overload
-    LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    [[nodiscard]] LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(long a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     //! \overload
-    LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
+    [[nodiscard]] LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(ulong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     //! \overload
-    LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10,
+    [[nodiscard]] LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10,
                            QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(qlonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     //! \overload
-    LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10,
+    [[nodiscard]] LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10,
                            QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(qulonglong a, int fieldWidth = 0, int base = 10, QChar fillChar = QLatin1Char(' ')) &&;
     //@}
     //! \name Floating-point arguments
     //@{
@@ -132,10 +143,10 @@ public:
         default QLocale in \a format ('e', 'f', 'g', ...) with \a precision, padded to
         \a fieldWidth with \a fillChar. It never selects the plural form.
     */
-    LyLocalizedString subs(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
+    [[nodiscard]] LyLocalizedString subs(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
                            QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
+    [[nodiscard]] LyLocalizedString subs(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
                            QChar fillChar = QLatin1Char(' ')) &&;
     //@}
     //! \name Character arguments
@@ -144,9 +155,9 @@ public:
         Returns a copy with the character \a a as the next argument, padded to \a fieldWidth
         with \a fillChar.
     */
-    LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const &;
+    [[nodiscard]] LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(QChar a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
     //@}
     //! \name Text arguments
     //@{
@@ -155,9 +166,9 @@ public:
         \a fillChar. In a markup-aware message the text is escaped, so it is shown as
         written and never read as markup.
     */
-    LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const &;
+    [[nodiscard]] LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(const QString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
     //@}
     //! \name Message arguments
     //@{
@@ -168,27 +179,27 @@ public:
         markup-aware message is inserted unescaped, and its markup is rendered with the
         outer text.
     */
-    LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0,
+    [[nodiscard]] LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0,
                            QChar fillChar = QLatin1Char(' ')) const &;
     //! \overload
-    LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
+    [[nodiscard]] LyLocalizedString subs(const LyLocalizedString &a, int fieldWidth = 0, QChar fillChar = QLatin1Char(' ')) &&;
     //@}
 
     //! Returns a copy in which the dynamic context \a key holds \a value, for scripted
     //! translations to read.
-    LyLocalizedString inContext(const QString &key, const QString &value) const;
+    [[nodiscard]] LyLocalizedString inContext(const QString &key, const QString &value) const;
     //! Returns a copy marked for relaxed substitution, whose translations may drop or add
     //! placeholders. Substitution never reports a mismatch, so the mark records intent only.
-    LyLocalizedString relaxSubs() const;
+    [[nodiscard]] LyLocalizedString relaxSubs() const;
     //! Returns a copy converted as plain text: markup not rendered, arguments not escaped.
-    LyLocalizedString ignoreMarkup() const;
+    [[nodiscard]] LyLocalizedString ignoreMarkup() const;
 
     //! Sets the domain of every message that carries none, for every later conversion.
     static void setApplicationDomain(const QByteArray &domain);
     //! Returns the application domain; null until setApplicationDomain() is called.
-    static QByteArray applicationDomain();
+    [[nodiscard]] static QByteArray applicationDomain();
     //! Returns the process-wide languages, in order of preference.
-    static QStringList languages();
+    [[nodiscard]] static QStringList languages();
     /*!
         Replaces the process-wide languages with \a languages, taken as given: no variants
         are added and no code is checked. With an empty list, every message without languages
@@ -198,25 +209,33 @@ public:
         translator bridge and translated country names are answered from. It does not change
         number formatting in subs(), which follows the default QLocale, nor Qt's own
         translations, which are installed for the system locale at start-up.
+
+        Once the list is in effect the application is told, as QCoreApplication::installTranslator()
+        does: the application object, when there is one, receives QEvent::LanguageChange
+        (QApplication passes it on to every widget), QML bindings that called an
+        LyLocalizedContext are evaluated again, and their engines retranslate. Called on
+        another thread than the application's, the notice is delivered on the application's
+        thread.
     */
     static void setLanguages(const QStringList &languages);
     //! Restores the languages derived from LANGUAGE, LC_ALL, LC_MESSAGES, LANG and the
-    //! system locale on first use; the environment is not read again.
+    //! system locale on first use; the environment is not read again. The application is
+    //! told as by setLanguages().
     static void clearLanguages();
 
     //! Returns true when the application domain has a catalog for \a language, and for en_US.
-    static bool isApplicationTranslatedInto(const QString &language);
+    [[nodiscard]] static bool isApplicationTranslatedInto(const QString &language);
     //! Returns the languages the application domain has catalogs for, with en_US; empty while
     //! no application domain is set.
-    static QSet<QString> availableApplicationTranslations();
+    [[nodiscard]] static QSet<QString> availableApplicationTranslations();
     //! Returns the languages \a domain has catalogs for, with en_US; empty for an empty domain.
-    static QSet<QString> availableDomainTranslations(const QByteArray &domain);
+    [[nodiscard]] static QSet<QString> availableDomainTranslations(const QByteArray &domain);
     /*!
         Returns the path of the translated variant of \a filePath for the first of
         languages() that has one, "l10n/<language>/<name>" beside the file, or \a filePath
         itself when there is none.
     */
-    static QString localizedFilePath(const QString &filePath);
+    [[nodiscard]] static QString localizedFilePath(const QString &filePath);
 
     /*!
         Registers \a path, holding "<language>/LC_MESSAGES/<domain>.mo", as the locale
@@ -229,7 +248,7 @@ public:
         goes, a doubled ampersand becomes one, and in labels of East Asian scripts a
         parenthesised marker such as "(&F)" goes too.
     */
-    static QString removeAcceleratorMarker(const QString &label);
+    [[nodiscard]] static QString removeAcceleratorMarker(const QString &label);
 
     /*!
         \name Pseudo-languages
@@ -277,7 +296,8 @@ public:
 
 private:
     friend class LyLocalizedStringPrivate;
-    // Not const: the overloads for temporaries hand their record over to the new value.
+    // Not const: moves and the overloads for temporaries hand the record over to another
+    // value. Null only in a moved-from value.
     LyLocalizedStringPrivate *d;
 };
 
@@ -290,40 +310,40 @@ private:
 */
 //@{
 //! Returns a message with the source \a text.
-LYI18N_EXPORT LyLocalizedString lyi18n(const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18n(const char *text);
 //! Returns a message with the source \a text in \a context.
-LYI18N_EXPORT LyLocalizedString lyi18nc(const char *context, const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18nc(const char *context, const char *text);
 //! Returns a message with a \a singular and a \a plural source text.
-LYI18N_EXPORT LyLocalizedString lyi18np(const char *singular, const char *plural);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18np(const char *singular, const char *plural);
 //! Returns a message with a \a singular and a \a plural source text in \a context.
-LYI18N_EXPORT LyLocalizedString lyi18ncp(const char *context, const char *singular, const char *plural);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18ncp(const char *context, const char *singular, const char *plural);
 //! Returns a message of \a domain with the source \a text.
-LYI18N_EXPORT LyLocalizedString lyi18nd(const char *domain, const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18nd(const char *domain, const char *text);
 //! Returns a message of \a domain with the source \a text in \a context.
-LYI18N_EXPORT LyLocalizedString lyi18ndc(const char *domain, const char *context, const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18ndc(const char *domain, const char *context, const char *text);
 //! Returns a message of \a domain with a \a singular and a \a plural source text.
-LYI18N_EXPORT LyLocalizedString lyi18ndp(const char *domain, const char *singular, const char *plural);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18ndp(const char *domain, const char *singular, const char *plural);
 //! Returns a message of \a domain with a \a singular and a \a plural source text in
 //! \a context.
-LYI18N_EXPORT LyLocalizedString lyi18ndcp(const char *domain, const char *context, const char *singular,
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyi18ndcp(const char *domain, const char *context, const char *singular,
                                           const char *plural);
 //! Returns a markup-aware message with the source \a text.
-LYI18N_EXPORT LyLocalizedString lyxi18n(const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18n(const char *text);
 //! Returns a markup-aware message with the source \a text in \a context.
-LYI18N_EXPORT LyLocalizedString lyxi18nc(const char *context, const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18nc(const char *context, const char *text);
 //! Returns a markup-aware message with a \a singular and a \a plural source text.
-LYI18N_EXPORT LyLocalizedString lyxi18np(const char *singular, const char *plural);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18np(const char *singular, const char *plural);
 //! Returns a markup-aware message with a \a singular and a \a plural source text in \a context.
-LYI18N_EXPORT LyLocalizedString lyxi18ncp(const char *context, const char *singular, const char *plural);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18ncp(const char *context, const char *singular, const char *plural);
 //! Returns a markup-aware message of \a domain with the source \a text.
-LYI18N_EXPORT LyLocalizedString lyxi18nd(const char *domain, const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18nd(const char *domain, const char *text);
 //! Returns a markup-aware message of \a domain with the source \a text in \a context.
-LYI18N_EXPORT LyLocalizedString lyxi18ndc(const char *domain, const char *context, const char *text);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18ndc(const char *domain, const char *context, const char *text);
 //! Returns a markup-aware message of \a domain with a \a singular and a \a plural source text.
-LYI18N_EXPORT LyLocalizedString lyxi18ndp(const char *domain, const char *singular, const char *plural);
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18ndp(const char *domain, const char *singular, const char *plural);
 //! Returns a markup-aware message of \a domain with a \a singular and a \a plural source text in
 //! \a context.
-LYI18N_EXPORT LyLocalizedString lyxi18ndcp(const char *domain, const char *context, const char *singular,
+[[nodiscard]] LYI18N_EXPORT LyLocalizedString lyxi18ndcp(const char *domain, const char *context, const char *singular,
                                            const char *plural);
 //@}
 

@@ -1,6 +1,7 @@
 #include "lylocalizedcontext.h"
 
 #include "lyi18n_global_p.h"
+#include "lylanguagechange_p.h"
 #include "lylocalizedstring.h"
 
 #include <array>
@@ -70,9 +71,15 @@ LyLocalizedString substitute(const LyLocalizedString &message, const QVariant &v
 class LyLocalizedContextPrivate
 {
 public:
+    explicit LyLocalizedContextPrivate(const LyLocalizedContext *owner)
+        : q(owner)
+    {
+    }
+
     QString translate(const Call &call, std::initializer_list<const QString *> leading,
                       const Arguments &arguments) const;
 
+    const LyLocalizedContext *const q;
     QString translationDomain;
 };
 
@@ -85,6 +92,8 @@ QString LyLocalizedContextPrivate::translate(const Call &call, std::initializer_
             return QString();
         }
     }
+    // A binding that called this translates again when the languages change.
+    LyLanguageChange::dependOnLanguages(q);
 
     // Leading texts come in the order domain, context, singular, plural; the byte
     // arrays must outlive the constructor call, which copies them.
@@ -115,7 +124,7 @@ QString LyLocalizedContextPrivate::translate(const Call &call, std::initializer_
 
 LyLocalizedContext::LyLocalizedContext(QObject *parent)
     : QObject(parent)
-    , d(new LyLocalizedContextPrivate)
+    , d(new LyLocalizedContextPrivate(this))
 {
 }
 

@@ -22,6 +22,10 @@ class LyLocalizedContextPrivate;
     arguments by their type, and returns the translated string. The methods without a
     domain parameter translate from translationDomain, when it is set, else from the
     application domain.
+
+    A QML binding that called one of the methods is evaluated again when
+    LyLocalizedString::setLanguages() or clearLanguages() changes the languages; the
+    object serves the first QML engine that calls it.
 */
 class LYI18N_EXPORT LyLocalizedContext : public QObject
 {

@@ -22,9 +22,9 @@ void printBox(QTextStream &out, const char *kind, const QString &name, QRectF bo
 }
 }
 
-void WindowReport::printTexts(QObject *root, QTextStream &out)
+void WindowReport::printTexts(QObject *root, QTextStream &out, const QString &prefix)
 {
-    out << root->objectName() << '\t' << root->property("title").toString() << '\n';
+    out << prefix << root->objectName() << '\t' << root->property("title").toString() << '\n';
     const QList<QObject *> objects = root->findChildren<QObject *>();
     for (const QObject *object : objects) {
         // A combo box shows its displayText; a label or field its text.
@@ -32,7 +32,7 @@ void WindowReport::printTexts(QObject *root, QTextStream &out)
         if (!text.isValid())
             text = object->property("text");
         if (!object->objectName().isEmpty() && text.isValid())
-            out << object->objectName() << '\t' << text.toString() << '\n';
+            out << prefix << object->objectName() << '\t' << text.toString() << '\n';
     }
 }
 

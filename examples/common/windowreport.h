@@ -13,12 +13,13 @@ class QTextStream;
 // geometry of its named items, and a picture of the window as the display shows it.
 // One line per item, fields separated by tabs:
 //
-//   <objectName> <text>                              texts (the window itself: its title)
+//   <objectName> <text>                              texts (the window itself: its title),
+//                                                    after a prefix when one is given
 //   @geometry <objectName> <x> <y> <width> <height>  the item's box in window pixels
 //   @painted <objectName> <x> <y> <width> <height>   the box its text is painted in
 namespace WindowReport
 {
-void printTexts(QObject *root, QTextStream &out);
+void printTexts(QObject *root, QTextStream &out, const QString &prefix = QString());
 void printGeometry(QQuickWindow *window, QTextStream &out);
 
 // Runs the event loop until the window has shown a frame and then shown no new one for

@@ -6,13 +6,16 @@
 //                        [--dump | --screenshot <file.png> [--click <lat>,<lon>]]
 //
 // --language shows the window in that language (its own texts from its catalog, the
-// names from the iso-codes catalogs); --country and --location make the choices a user
-// would; --dump prints the texts of the window's items and quits instead of showing the
-// window. --screenshot shows the window, waits until it has settled, saves a picture of
+// names from the iso-codes catalogs, the numbers in the language's form), as the
+// language box does; --country and --location make the choices a user would (the
+// location in the form programs write, 52.52,13.405); --dump prints the texts of the
+// window's items and quits instead of showing the window. The coordinate fields read and
+// show numbers in the form of the user's locale: a German user types 52,52. --screenshot shows the window, waits until it has settled, saves a picture of
 // it as the display shows it, prints its texts and geometry and quits; with --click it
 // first clicks the map where the map shows <lat>,<lon>, as a user's first click would,
 // and prints what was under the mouse and where the map was at that moment.
 
+#include "languageswitch.h"
 #include "windowreport.h"
 
 #include <LyLocalizedContext>
@@ -116,15 +119,18 @@ int main(int argc, char **argv)
     }
 
     LyLocalizedString::addDomainLocaleDir(domain, QStringLiteral(LYI18N_EXAMPLE_LOCALE_DIR));
-    if (parser.isSet(languageOption))
-        LyLocalizedString::setLanguages({parser.value(languageOption)});
-
-    // The page calls i18n() and its relatives on this object; it outlives the engine,
-    // which evaluates bindings while it tears the window down.
+    // The page calls i18n() and its relatives on this object, and switches the language
+    // through the other; both outlive the engine, which evaluates bindings while it tears
+    // the window down.
     LyLocalizedContext context;
     context.setTranslationDomain(QString::fromLatin1(domain));
+    LanguageSwitch languageSwitch(domain);
+    if (parser.isSet(languageOption))
+        languageSwitch.setLanguage(parser.value(languageOption));
+
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextObject(&context);
+    engine.rootContext()->setContextProperty(QStringLiteral("languageSwitch"), &languageSwitch);
     // The module as the build tree lays it out; an installed module is on Qt's own
     // import path already.
     if (QDir(QStringLiteral(LYI18N_EXAMPLE_QML_IMPORT_DIR)).exists())

@@ -11,10 +11,9 @@ ApplicationWindow {
     // A tr() text: Qt asks the installed LyLocalizedTranslator, which monitors "Main".
     title: qsTr("QML example")
 
-    // The i18n() calls go to the LyLocalizedContext of the root context. Each binding
-    // reads Qt.uiLanguage first: QQmlEngine::retranslate() re-evaluates only bindings
-    // that depend on the engine's translation state, and the language switch sets
-    // uiLanguage together with calling retranslate().
+    // The i18n() calls go to the LyLocalizedContext of the root context. When the
+    // languages change, every binding that called it is evaluated again, and so is the
+    // qsTr() title: the window follows LyLocalizedString::setLanguages() by itself.
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
@@ -23,22 +22,21 @@ ApplicationWindow {
         Label {
             objectName: "greeting"
             font.pixelSize: 20
-            text: (Qt.uiLanguage, i18n("Hello, %1!", "QML"))
+            text: i18n("Hello, %1!", "QML")
         }
         Label {
             objectName: "selection"
-            text: (Qt.uiLanguage, i18ncp("@info:status", "%1 item selected", "%1 items selected", files.count))
+            text: i18ncp("@info:status", "%1 item selected", "%1 items selected", files.count)
         }
         Label {
             objectName: "copied"
-            text: (Qt.uiLanguage, i18np("%1 file was copied to %2.", "%1 files were copied to %2.", 5, "/tmp"))
+            text: i18np("%1 file was copied to %2.", "%1 files were copied to %2.", 5, "/tmp")
         }
         Label {
             objectName: "hint"
             textFormat: Text.RichText
             // @info asks for rich text: the markup becomes HTML for the label.
-            text: (Qt.uiLanguage, xi18nc("@info", "Press <shortcut>Ctrl+S</shortcut> to save <filename>%1</filename>.",
-                                         "notes.txt"))
+            text: xi18nc("@info", "Press <shortcut>Ctrl+S</shortcut> to save <filename>%1</filename>.", "notes.txt")
         }
         ListModel {
             id: files
@@ -48,7 +46,7 @@ ApplicationWindow {
         RowLayout {
             Label {
                 objectName: "languageLabel"
-                text: (Qt.uiLanguage, i18n("Language"))
+                text: i18n("Language")
             }
             // Each language under its own name, which stays the same whatever the
             // window's language is.
@@ -63,7 +61,7 @@ ApplicationWindow {
             }
             Button {
                 objectName: "openButton"
-                text: (Qt.uiLanguage, i18nc("@action:button", "Open"))
+                text: i18nc("@action:button", "Open")
             }
         }
     }

@@ -2,13 +2,16 @@
 // its texts come from LyLocalizedContext, its title from qsTr() through a
 // LyLocalizedTranslator, and a combo box switches the language while it runs.
 //
-//   lyi18n-qmlapp [--language <code>]... [--dump | --screenshot <file.png>]
+//   lyi18n-qmlapp [--language <code>]... [--dump | --screenshot <file.png> [--switch-to <code>]]
 //
 // --language switches to <code> once the window is loaded, as the combo box does (given
 // more than once, it switches in turn); --dump prints the texts of the window's items
 // and quits instead of showing the window; --screenshot shows the window, waits until it
 // has settled, saves a picture of it as the display shows it, prints its texts and
-// geometry and quits.
+// geometry and quits. With --switch-to, the settled window is first saved as
+// <file>-before.png and its texts printed as "@before" lines; then the window switches
+// to <code> as the combo box does (one LyLocalizedString::setLanguages() call) and
+// settles again before the picture.
 
 #include "languageswitch.h"
 #include "windowreport.h"
@@ -22,18 +25,33 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace
 {
 const char domain[] = "lyi18n-example";
 
-int takeScreenshot(QQuickWindow *window, const QString &file)
+int takeScreenshot(QQuickWindow *window, const QString &file, LanguageSwitch &languageSwitch, const QString &switchTo)
 {
     QTextStream out(stdout);
     if (!WindowReport::waitUntilSettled(window)) {
         QTextStream(stderr) << "the window did not show\n";
         return 1;
+    }
+    if (!switchTo.isEmpty()) {
+        const QString before = QString(file).replace(QRegularExpression(QStringLiteral("\\.png$")), QString())
+                               + QLatin1String("-before.png");
+        if (!WindowReport::grabFromScreen(window).save(before)) {
+            QTextStream(stderr) << "cannot save the picture of the window to " << before << '\n';
+            return 1;
+        }
+        WindowReport::printTexts(window, out, QStringLiteral("@before\t"));
+        languageSwitch.setLanguage(switchTo);
+        if (!WindowReport::waitUntilSettled(window)) {
+            QTextStream(stderr) << "the window did not settle after the switch\n";
+            return 1;
+        }
     }
     const QImage picture = WindowReport::grabFromScreen(window);
     if (picture.isNull() || !picture.save(file)) {
@@ -59,7 +77,10 @@ int main(int argc, char **argv)
                                               QStringLiteral("Save a picture of the settled window to <file>, print its "
                                                              "texts and geometry and quit."),
                                               QStringLiteral("file"));
-    parser.addOptions({languageOption, dumpOption, screenshotOption});
+    const QCommandLineOption switchOption(QStringLiteral("switch-to"),
+                                          QStringLiteral("With --screenshot: save the window before, then switch to <code>."),
+                                          QStringLiteral("code"));
+    parser.addOptions({languageOption, dumpOption, screenshotOption, switchOption});
     parser.process(app);
 
     LyLocalizedString::setApplicationDomain(domain);
@@ -74,9 +95,8 @@ int main(int argc, char **argv)
     // The objects the QML code uses must outlive the engine, which re-evaluates
     // bindings while it tears the window down.
     LyLocalizedContext context;
-    LanguageSwitch languageSwitch;
+    LanguageSwitch languageSwitch(domain);
     QQmlApplicationEngine engine;
-    languageSwitch.setEngine(&engine);
     engine.rootContext()->setContextObject(&context);
     engine.rootContext()->setContextProperty(QStringLiteral("languageSwitch"), &languageSwitch);
 
@@ -94,6 +114,6 @@ int main(int argc, char **argv)
         return 0;
     }
     if (parser.isSet(screenshotOption))
-        return takeScreenshot(window, parser.value(screenshotOption));
+        return takeScreenshot(window, parser.value(screenshotOption), languageSwitch, parser.value(switchOption));
     return app.exec();
 }

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void modifiersLeaveSourceUntouched();
     void modifiers();
     void copyAndAssignment();
+    void moves();
 };
 
 void tst_LyLocalizedString::initTestCase()
@@ -253,6 +254,51 @@ void tst_LyLocalizedString::copyAndAssignment()
     assigned = self;
     QCOMPARE(data(assigned).context, QByteArray("ctx"));
     QCOMPARE(data(assigned).arguments, QStringList{QStringLiteral("3")});
+}
+
+// A move hands the record over without a copy; a moved-from value can still be destroyed,
+// assigned to and copied (as an empty message), and the overloads for temporaries move
+// the record along a chain.
+void tst_LyLocalizedString::moves()
+{
+    LyLocalizedString source = lyi18ncp("ctx", "one", "many").subs(3);
+    const Data *record = &data(source);
+    LyLocalizedString moved(std::move(source));
+    QCOMPARE(&data(moved), record);
+    QCOMPARE(data(moved).arguments, QStringList{QStringLiteral("3")});
+
+    // Copied, then assigned to by copy and by move, the moved-from value is usable again.
+    QVERIFY(LyLocalizedString(source).isEmpty());
+    source = moved;
+    QCOMPARE(data(source).plural, QByteArray("many"));
+    LyLocalizedString empty;
+    source = std::move(empty);
+    // The two exchanged their records.
+    QVERIFY(source.isEmpty());
+    QCOMPARE(data(empty).plural, QByteArray("many"));
+    LyLocalizedString target = lyi18n("target");
+    const Data *targetRecord = &data(target);
+    target = std::move(moved);
+    QCOMPARE(&data(target), record);
+    QCOMPARE(&data(moved), targetRecord);
+    QCOMPARE(data(moved).text, QByteArray("target"));
+
+    // A moved-from value assigned from another moved-from value is an empty message.
+    LyLocalizedString a = lyi18n("a");
+    LyLocalizedString b = lyi18n("b");
+    LyLocalizedString sink1(std::move(a));
+    LyLocalizedString sink2(std::move(b));
+    a = b;
+    QVERIFY(a.isEmpty());
+    QVERIFY(data(a).text.isNull());
+
+    // The chain of temporaries keeps the record of the first value.
+    LyLocalizedString chained = lyi18np("%1 of %2", "%1 of %2");
+    const Data *chainRecord = &data(chained);
+    const LyLocalizedString result = std::move(chained).subs(2).subs(QStringLiteral("x"));
+    QCOMPARE(&data(result), chainRecord);
+    QCOMPARE(data(result).arguments, (QStringList{QStringLiteral("2"), QStringLiteral("x")}));
+    QCOMPARE(data(result).pluralNumber, quint64(2));
 }
 
 QTEST_APPLESS_MAIN(tst_LyLocalizedString)

@@ -1,16 +1,23 @@
 #include "lylocalizedcontext.h"
 #include "lylocalizedstring.h"
+#include "lylocalizedtranslator.h"
 
 #include "lytestutil.h"
 
 #include <QLocale>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 namespace
 {
@@ -38,6 +45,9 @@ private Q_SLOTS:
     void emptyLeadingText_data();
     void emptyLeadingText();
     void nullLeadingText();
+    void bindingsFollowLanguages();
+    void bindingLibrary_data();
+    void bindingLibrary();
 
 private:
     QQmlEngine m_engine;
@@ -507,6 +517,121 @@ void tst_LyLocalizedContext::nullLeadingText()
                           QStringLiteral("i18nc() needs at least two arguments"),
                           QStringLiteral("xi18ndcp() needs at least four arguments"),
                           QStringLiteral("i18n() needs at least one parameter")}));
+}
+
+// Bindings that called the context object, directly, through a function or in a nested
+// object, and a qsTr() binding answered by the bridge, follow setLanguages() and
+// clearLanguages() with nothing else called and nothing read in the QML; a change made on
+// another thread arrives through the event loop.
+void tst_LyLocalizedContext::bindingsFollowLanguages()
+{
+    LyLocalizedTranslator bridge;
+    bridge.setTranslationDomain(QStringLiteral("lyqttest"));
+    bridge.addContextToMonitor(QStringLiteral("Live"));
+    QCoreApplication::installTranslator(&bridge);
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQml\n"
+                      "QtObject {\n"
+                      "    property int count: 2\n"
+                      "    function hello() { return i18nc('greeting', 'Hello') }\n"
+                      "    property string direct: i18n('Open')\n"
+                      "    property string plural: i18np('%1 file', '%1 files', count)\n"
+                      "    property string viaFunction: hello()\n"
+                      "    property string title: qsTr('Hello')\n"
+                      "    property QtObject inner: QtObject { property string text: xi18nc('@info:status', 'Saved <filename>%1</filename>', 'a') }\n"
+                      "}\n",
+                      QUrl(QStringLiteral("file:///live/Live.qml")));
+    const std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    QObject *inner = page->property("inner").value<QObject *>();
+    QVERIFY(inner);
+    const auto texts = [&] {
+        return QStringList{page->property("direct").toString(), page->property("plural").toString(),
+                           page->property("viaFunction").toString(), page->property("title").toString(),
+                           inner->property("text").toString()};
+    };
+    const QStringList german{QStringLiteral("Öffnen"), QStringLiteral("2 Dateien"), QStringLiteral("Servus"),
+                             QStringLiteral("Hallo"), QStringLiteral("„a“ gespeichert")};
+    const QStringList source{QStringLiteral("Open"), QStringLiteral("2 files"), QStringLiteral("Hello"),
+                             QStringLiteral("Hello"), QStringLiteral("Saved \u2018a\u2019")};
+    QCOMPARE(texts(), german);
+
+    LyLocalizedString::setLanguages({QStringLiteral("en_US")});
+    QCOMPARE(texts(), source);
+    // The bindings still depend on their other inputs.
+    page->setProperty("count", 1);
+    QCOMPARE(page->property("plural").toString(), QStringLiteral("1 file"));
+
+    LyLocalizedString::setLanguages({QStringLiteral("de")});
+    QCOMPARE(page->property("plural").toString(), QStringLiteral("1 Datei"));
+    page->setProperty("count", 2);
+    QCOMPARE(texts(), german);
+
+    // The test runs without a language of its own in the environment: the list it was
+    // created with holds no catalog's language.
+    LyLocalizedString::clearLanguages();
+    QCOMPARE(texts(), source);
+
+    // From a thread of its own: in effect for conversions at once, shown once the
+    // application's thread has run its events.
+    QThread *worker = QThread::create([] { LyLocalizedString::setLanguages({QStringLiteral("de")}); });
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    delete worker;
+    QCOMPARE(texts(), source);
+    QTRY_COMPARE(texts(), german);
+    QCoreApplication::removeTranslator(&bridge);
+}
+
+void tst_LyLocalizedContext::bindingLibrary_data()
+{
+    QTest::addColumn<bool>("besideTheLibrary");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("beside the core library") << true << QStringLiteral("Öffnen\nOpen\n") << QStringList();
+    // Installed without it: the bindings keep their text, with one warning that says so.
+    QTest::newRow("missing")
+        << false << QStringLiteral("Öffnen\nÖffnen\n")
+        << QStringList{QStringLiteral("oru.i18n: Cannot load the QML binding library, QML bindings will not follow "
+                                      "language changes:")};
+}
+
+// The QML binding library is found beside the core library, with nothing in the
+// environment; without it a process still runs and says once what it misses.
+void tst_LyLocalizedContext::bindingLibrary()
+{
+    QFETCH(bool, besideTheLibrary);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, warnings);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
+    QTemporaryDir alone;
+    if (!besideTheLibrary) {
+        // A copy of the core library in a directory of its own comes before the build's
+        // (LD_LIBRARY_PATH before the run path), and has no binding library beside it.
+        QVERIFY(alone.isValid());
+        QVERIFY(QFile::copy(QStringLiteral(LYTEST_CORE_LIBRARY), alone.filePath(QStringLiteral(LYTEST_CORE_SONAME))));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), alone.path());
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(LYTEST_BINDING_PROBE), {QStringLiteral(LYTEST_LOCALE_DIR)});
+    QVERIFY(probe.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), expected);
+    // The library's warnings, each followed by the loader's own reason, which varies.
+    QStringList found;
+    const QStringList lines = errors.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String(LyTest::coreCategory)))
+            found << line;
+    }
+    QCOMPARE(found.size(), warnings.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        QVERIFY2(found[i].startsWith(warnings[i] + QLatin1String(" \"")), qPrintable(found[i]));
 }
 
 QTEST_GUILESS_MAIN(tst_LyLocalizedContext)

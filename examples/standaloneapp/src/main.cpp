@@ -2,8 +2,11 @@
 // --selftest it prints its texts (the window's and the QML part's) and exits, so that it
 // can be checked without a screen (QT_QPA_PLATFORM=offscreen); with --screenshot FILE it
 // shows the window, waits until it has settled, saves a picture of it as the display
-// shows it, prints its texts and geometry and exits. The language is the user's, from
-// LANGUAGE or the locale.
+// shows it, prints its texts and geometry and exits. With --switch-to LANGUAGE as well,
+// it first saves the settled window as FILE-before.png and prints its texts as "@before"
+// lines, then chooses the language in its Language menu (one
+// LyLocalizedString::setLanguages() call) and waits for the window to settle again. The
+// language is the user's, from LANGUAGE or the locale, until the menu changes it.
 
 #include "notewindow.h"
 
@@ -11,21 +14,20 @@
 #include <LyLocalizedString>
 #include <LyLocalizedTranslator>
 
+#include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -58,18 +60,23 @@ private:
 };
 
 // One line per named item, fields separated by tabs: "<name> <text>" (the window: its
-// title), "@geometry <name> <x> <y> <width> <height>" in window pixels, and
+// title; a menu: its title), each line after "prefix" when one is given; then, with the
+// geometry, "@geometry <name> <x> <y> <width> <height>" in window pixels, and
 // "@window <width> <height>".
-void printReport(const QWidget &window)
+void printReport(const QWidget &window, const QString &prefix = QString(), bool geometry = true)
 {
-    print(window.objectName() + QLatin1Char('\t') + window.windowTitle());
+    print(prefix + window.objectName() + QLatin1Char('\t') + window.windowTitle());
     const QList<QWidget *> widgets = window.findChildren<QWidget *>();
     for (const QWidget *widget : widgets) {
-        if (widget->objectName().isEmpty() || !widget->isVisible())
+        // A menu is shown only while open; its title is in the menu bar.
+        const bool menu = widget->inherits("QMenu");
+        if (widget->objectName().isEmpty() || (!widget->isVisible() && !menu))
             continue;
-        const QVariant text = widget->property("text");
+        const QVariant text = widget->property(menu ? "title" : "text");
         if (text.isValid())
-            print(widget->objectName() + QLatin1Char('\t') + text.toString());
+            print(prefix + widget->objectName() + QLatin1Char('\t') + text.toString());
+        if (!geometry || menu)
+            continue;
         const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
         print(QStringLiteral("@geometry\t%1\t%2\t%3\t%4\t%5")
                   .arg(widget->objectName())
@@ -78,10 +85,13 @@ void printReport(const QWidget &window)
                   .arg(box.width())
                   .arg(box.height()));
     }
-    print(QStringLiteral("@window\t%1\t%2").arg(window.width()).arg(window.height()));
+    if (geometry)
+        print(QStringLiteral("@window\t%1\t%2").arg(window.width()).arg(window.height()));
 }
 
-int takeScreenshot(QWidget &window, const QString &file)
+// Runs the event loop until the window is shown and has not painted for a while; false
+// when it does not settle.
+bool waitUntilSettled(QWidget &window)
 {
     // Long enough for a queued relayout and repaint to show.
     QTimer quiet;
@@ -110,16 +120,45 @@ int takeScreenshot(QWidget &window, const QString &file)
     quiet.start();
     loop.exec();
     qApp->removeEventFilter(&watch);
-    if (timedOut) {
-        std::fprintf(stderr, "the window did not show\n");
-        return 1;
-    }
-    // The window as the display server holds it, not as the widgets would render it.
+    return !timedOut;
+}
+
+// The window as the display server holds it, not as the widgets would render it.
+bool savePicture(QWidget &window, const QString &file)
+{
     const QImage picture = window.screen()->grabWindow(window.winId()).toImage();
     if (picture.isNull() || !picture.save(file)) {
         std::fprintf(stderr, "cannot save %s\n", file.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+int takeScreenshot(NoteWindow &window, const QString &file, const QString &switchTo)
+{
+    if (!waitUntilSettled(window)) {
+        std::fprintf(stderr, "the window did not show\n");
         return 1;
     }
+    if (!switchTo.isEmpty()) {
+        QString before = file;
+        before.replace(QRegularExpression(QStringLiteral("\\.png$")), QString());
+        if (!savePicture(window, before + QLatin1String("-before.png")))
+            return 1;
+        printReport(window, QStringLiteral("@before\t"), false);
+        QAction *choice = window.languageAction(switchTo);
+        if (!choice) {
+            std::fprintf(stderr, "the Language menu has no %s\n", switchTo.toLocal8Bit().constData());
+            return 1;
+        }
+        choice->trigger();
+        if (!waitUntilSettled(window)) {
+            std::fprintf(stderr, "the window did not settle after the switch\n");
+            return 1;
+        }
+    }
+    if (!savePicture(window, file))
+        return 1;
     printReport(window);
     return 0;
 }
@@ -128,15 +167,11 @@ int takeScreenshot(QWidget &window, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // gettext follows LANGUAGE only while the messages locale is not "C".
-    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
-    if (!messages || !std::strcmp(messages, "C") || !std::strcmp(messages, "POSIX"))
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
-
     LyLocalizedString::setApplicationDomain("standaloneapp");
-    LyLocalizedString::addDomainLocaleDir(
-        "standaloneapp", QDir(QCoreApplication::applicationDirPath() + QLatin1String("/" STANDALONEAPP_LOCALE_FROM_BIN))
-                             .absolutePath());
+    // The catalogs beside the program, where lyi18n_application() puts them in the build
+    // tree and the installation puts them in the prefix.
+    LyLocalizedString::addDomainLocaleDir("standaloneapp", QCoreApplication::applicationDirPath()
+                                                               + QStringLiteral("/" LYI18N_APPLICATION_LOCALE_DIR));
 
     // tr() in NoteWindow and qsTr() in Main.qml come from the same catalog.
     LyLocalizedTranslator translator;
@@ -165,14 +200,16 @@ int main(int argc, char **argv)
             print(text);
         return 0;
     }
-    window.addPageTexts(page->property("texts").toStringList());
-    const qsizetype screenshot = app.arguments().indexOf(QLatin1String("--screenshot"));
+    window.setPage(page.get());
+    const QStringList arguments = app.arguments();
+    const qsizetype screenshot = arguments.indexOf(QLatin1String("--screenshot"));
+    const qsizetype switchTo = arguments.indexOf(QLatin1String("--switch-to"));
     if (screenshot > 0) {
-        if (screenshot + 1 >= app.arguments().size()) {
-            std::fprintf(stderr, "--screenshot needs a file name\n");
+        if (screenshot + 1 >= arguments.size() || (switchTo > 0 && switchTo + 1 >= arguments.size())) {
+            std::fprintf(stderr, "--screenshot needs a file name, --switch-to a language\n");
             return 2;
         }
-        return takeScreenshot(window, app.arguments().at(screenshot + 1));
+        return takeScreenshot(window, arguments.at(screenshot + 1), switchTo > 0 ? arguments.at(switchTo + 1) : QString());
     }
     window.show();
     return app.exec();

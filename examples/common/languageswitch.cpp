@@ -3,19 +3,14 @@
 #include <LyLocalizedString>
 
 #include <QLocale>
-#include <QQmlEngine>
 #include <QRegularExpression>
 
 #include <algorithm>
 
-LanguageSwitch::LanguageSwitch(QObject *parent)
+LanguageSwitch::LanguageSwitch(const QByteArray &domain, QObject *parent)
     : QObject(parent)
+    , m_domain(domain)
 {
-}
-
-void LanguageSwitch::setEngine(QQmlEngine *engine)
-{
-    m_engine = engine;
 }
 
 namespace
@@ -35,7 +30,7 @@ QString nativeName(const QString &code)
 // Whatever the catalogs offer, the source language first.
 QStringList LanguageSwitch::codes() const
 {
-    QStringList codes = LyLocalizedString::availableApplicationTranslations().values();
+    QStringList codes = LyLocalizedString::availableDomainTranslations(m_domain).values();
     std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
         return (a == sourceLanguage) != (b == sourceLanguage) ? a == sourceLanguage : a < b;
     });
@@ -77,14 +72,13 @@ QString LanguageSwitch::language() const
 
 void LanguageSwitch::setLanguage(const QString &language)
 {
+    // Numbers in the form of the chosen language as well: subs() and Qt.locale() follow
+    // the default locale, which the languages leave alone. Set first, so that the
+    // bindings evaluated again below write their numbers in it.
+    QLocale::setDefault(QLocale(language));
     if (language == this->language())
         return;
+    // The one call: the i18n() and qsTr() bindings of the window follow by themselves.
     LyLocalizedString::setLanguages({language});
-    // retranslate() re-evaluates the qsTr() bindings; the i18n() bindings of Main.qml
-    // read Qt.uiLanguage, so setting it re-evaluates them as well.
-    if (m_engine) {
-        m_engine->setUiLanguage(language);
-        m_engine->retranslate();
-    }
     Q_EMIT languageChanged();
 }

@@ -1,26 +1,28 @@
 #ifndef LANGUAGESWITCH_H
 #define LANGUAGESWITCH_H
 
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
 
-class QQmlEngine;
-
-// Switches the language of the whole window while it is shown.
+// Switches the language of the whole window while it is shown, and the form of its
+// numbers with it. The i18n() and qsTr() bindings follow by themselves; what else shows
+// language-dependent values (country names from the locale-data module) reads the
+// language property.
 class LanguageSwitch : public QObject
 {
     Q_OBJECT
+    // The first preferred language.
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     // The languages the application is translated into, each as {code, name}: the
     // language code and the language's name in itself ("Deutsch", "français").
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
     // The entry of languages the window is shown in.
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY languageChanged)
 public:
-    explicit LanguageSwitch(QObject *parent = nullptr);
-
-    // The engine whose bindings follow the language.
-    void setEngine(QQmlEngine *engine);
+    // Offers the languages the catalogs of domain are in.
+    explicit LanguageSwitch(const QByteArray &domain, QObject *parent = nullptr);
 
     QVariantList languages() const;
     int currentIndex() const;
@@ -34,7 +36,7 @@ Q_SIGNALS:
 private:
     QStringList codes() const;
 
-    QQmlEngine *m_engine = nullptr;
+    QByteArray m_domain;
 };
 
 #endif
