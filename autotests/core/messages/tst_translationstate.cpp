@@ -194,28 +194,37 @@ void tst_TranslationState::anyLocale_data()
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("translations");
+    QTest::addColumn<QString>("locale");
 
     // Containers and service units start programs without LANG: the process locale is
     // "C", in which the gettext runtime ignores LANGUAGE. The library does not.
     const QString german = QStringLiteral("Birne Apfel");
-    QTest::newRow("LANGUAGE alone") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=de")} << german;
+    QTest::newRow("LANGUAGE alone") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=de")} << german << QString();
     QTest::newRow("setLanguages with nothing set") << QByteArray("set") << QStringList{QStringLiteral("LYTEST_LANGUAGES=de")}
-                                                   << german;
+                                                   << german << QString();
     QTest::newRow("POSIX locale") << QByteArray("translate")
-                                  << QStringList{QStringLiteral("LC_ALL=POSIX"), QStringLiteral("LANGUAGE=de")} << german;
+                                  << QStringList{QStringLiteral("LC_ALL=POSIX"), QStringLiteral("LANGUAGE=de")} << german << QString();
     QTest::newRow("LANG naming a locale this machine lacks")
-        << QByteArray("translate") << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << german;
+        << QByteArray("translate") << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << german << QString();
     // A regional catalog without a message: the base language's catalog answers, in
     // whatever order the two are first used.
     QTest::newRow("de_CH:de") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=de_CH:de")}
-                              << QStringLiteral("Birne Öpfel");
+                              << QStringLiteral("Birne Öpfel") << QString();
     QTest::newRow("LANG=de_CH.UTF-8") << QByteArray("translate") << QStringList{QStringLiteral("LANG=de_CH.UTF-8")}
-                                      << QStringLiteral("Birne Öpfel");
+                                      << QStringLiteral("Birne Öpfel") << QString();
     QTest::newRow("setLanguages de_CH, de") << QByteArray("set")
                                             << QStringList{QStringLiteral("LYTEST_LANGUAGES=de_CH:de")}
-                                            << QStringLiteral("Birne Öpfel");
+                                            << QStringLiteral("Birne Öpfel") << QString();
     QTest::newRow("pt_BR:pt") << QByteArray("translate") << QStringList{QStringLiteral("LANGUAGE=pt_BR:pt")}
-                              << QStringLiteral("Pera Maçã (BR)");
+                              << QStringLiteral("Pera Maçã (BR)") << QString();
+    // The same under a UTF-8 locale, where the base language's catalog was once found
+    // only if it had been opened before the regional one.
+    QTest::newRow("de_CH:de under C.UTF-8")
+        << QByteArray("translate") << QStringList{QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("LANGUAGE=de_CH:de")}
+        << QStringLiteral("Birne Öpfel") << QStringLiteral("C.UTF-8");
+    QTest::newRow("pt_BR:pt under C.UTF-8")
+        << QByteArray("translate") << QStringList{QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("LANGUAGE=pt_BR:pt")}
+        << QStringLiteral("Pera Maçã (BR)") << QStringLiteral("C.UTF-8");
 }
 
 void tst_TranslationState::anyLocale()
@@ -223,17 +232,23 @@ void tst_TranslationState::anyLocale()
     QFETCH(QByteArray, mode);
     QFETCH(QStringList, variables);
     QFETCH(QString, translations);
+    QFETCH(QString, locale);
     const QStringList lines = runWithEnvironment(variables, mode, true);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.at(0) == QLatin1String("C") || lines.at(0) == QLatin1String("POSIX"), qPrintable(lines.at(0)));
+    if (locale.isEmpty())
+        QVERIFY2(lines.at(0) == QLatin1String("C") || lines.at(0) == QLatin1String("POSIX"), qPrintable(lines.at(0)));
+    else
+        QCOMPARE(lines.at(0), locale);
     QCOMPARE(lines.at(1), translations);
 }
 
 // Markup patterns kept by a renderer give the same text after the application changes
-// the process locale: „x“ in German, never the English ‘x’.
+// the process locale: „x“ in German, never the English ‘x’ (once kept from a conversion
+// under "C" and shown after the locale was set back).
 void tst_TranslationState::patternsIgnoreSetlocale()
 {
-    const QStringList lines = runWithEnvironment({QStringLiteral("LANGUAGE=de")}, "setlocale", true);
+    const QStringList lines =
+        runWithEnvironment({QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("LANGUAGE=de")}, "setlocale", true);
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.mid(2), QStringList(3, QStringLiteral("„x“")));
 }
