@@ -39,10 +39,11 @@ using TagFormatFunction = QString (*)(const QStringList &languages, const QStrin
     domain's markup-aware messages.
 
     Threads: every member may be called from any thread, also while messages of the
-    domain are converted on other threads. A change waits for the conversions in
-    progress (it takes the lock that serialises conversions), so each rendering sees
-    the setup either wholly before or wholly after it. Do not change a setup from
-    inside a formatting function: it runs in the middle of a rendering.
+    domain are converted on other threads. A change never waits for a conversion:
+    conversions that start after it returns render with the changed setup, those in
+    progress with the setup as it was when they started, so each rendering sees the
+    setup either wholly before or wholly after it. Do not change a setup from inside a
+    formatting function: it runs in the middle of a rendering.
 */
 class LYI18N_EXPORT LyuitSetup
 {
