@@ -5,6 +5,7 @@
 
 #include <vector>
 #include <QList>
+#include <QtAlgorithms>
 
 // The look-ups in the constant zone tables compiled into the library: the zones of
 // countries and subdivisions, the grid of spatial properties and the precise layer at
@@ -356,6 +357,10 @@ struct LocationIndex {
     {
         const quint64 m = mask[cell >> blockShift];
         *gridEntry = runBlocks().entry[cell >> blockShift];
+        // The record's offset is read, and the record fetched, before the mask says
+        // whether the cell has one: in a cell with a record (a quarter of the places,
+        // whose branch the processor mispredicts) the record is then on its way; in one
+        // without, the loads run beside the grid's search and nothing waits for them.
         if (!((m >> (cell & 63)) & 1))
             return nullptr;
         const quint32 i = firstRecord[cell >> blockShift] + bitCount(m & ((quint64(1) << (cell & 63)) - 1));
@@ -386,31 +391,40 @@ const LocationIndex &locationIndex()
 // Even-odd rule over the polygon's closed vertex list: a horizontal ray from the point
 // to the east crosses its edges an odd number of times when the point is inside. Runs
 // whose y range the ray misses are skipped whole. Vertices are in 0..255 and the point
-// in 0..65535 (vertices times 257): the factor 257 common to both sides of the
-// crossing comparison is taken out, so that it fits 32 bits, and the edges are
-// counted without a branch, as whether the ray crosses an edge is a coin toss.
+// in 0..65535 (vertices times 257). Whether a vertex lies above the ray is a compare of
+// bytes (a vertex y is above the point when it is above the point's y over 257, rounded
+// down), so a run's edges that cross the ray's height are found as a bit mask of 16
+// edges at once, without a branch; only those (mostly none or one) get the exact test
+// of which side of the point they pass, with the factor 257 common to both sides of the
+// comparison taken out, so that it fits 32 bits.
 bool polygonHolds(const uchar *ranges, quint32 runs, const uchar *vertex, quint32 count, qint64 pointX, qint64 pointY)
 {
     const qint32 qx = qint32(pointX);
     const qint32 qy = qint32(pointY);
+    const quint32 rowY = quint32(qy) / quint32(vertexScale);
+    static_assert(edgesPerRun < 32, "a run's vertices fit one mask");
     quint32 inside = 0;
     for (quint32 r = 0; r < runs; ++r) {
         if (qy < ranges[2 * r] * vertexScale || qy >= ranges[2 * r + 1] * vertexScale)
             continue; // every edge of the run lies wholly above or below the ray
         const quint32 first = r * edgesPerRun;
-        const quint32 last = qMin(first + edgesPerRun, count - 1);
-        qint32 px = vertex[2 * first];
-        qint32 py = vertex[2 * first + 1];
-        for (quint32 k = first + 1; k <= last; ++k) {
-            const qint32 x = vertex[2 * k];
-            const qint32 y = vertex[2 * k + 1];
-            const bool crosses = (py * vertexScale > qy) != (y * vertexScale > qy);
+        const quint32 edges = qMin(edgesPerRun, count - 1 - first);
+        const uchar *v = vertex + 2 * first;
+        quint32 above = 0; // bit k: vertex first + k lies above the ray
+        for (quint32 k = 0; k <= edges; ++k)
+            above |= quint32(v[2 * k + 1] > rowY) << k;
+        quint32 crossing = (above ^ (above >> 1)) & ((1u << edges) - 1); // bit k: edge k crosses
+        while (crossing) {
+            const quint32 k = qCountTrailingZeroBits(crossing);
+            crossing &= crossing - 1;
+            const qint32 px = v[2 * k];
+            const qint32 py = v[2 * k + 1];
+            const qint32 x = v[2 * k + 2];
+            const qint32 y = v[2 * k + 3];
             // Whether the edge passes east of the point, without a division.
             const qint32 lhs = (qx - px * vertexScale) * (y - py);
             const qint32 rhs = (x - px) * (qy - py * vertexScale);
-            inside ^= quint32(crosses & ((lhs < rhs) == (y > py)));
-            px = x;
-            py = y;
+            inside ^= quint32((lhs < rhs) == (y > py));
         }
     }
     return inside;
