@@ -106,23 +106,26 @@ inline quint32 propertyIndexAt(const uchar *record)
 // slower, smaller ones need a larger table):
 //   bit 31 set     the whole block lies in one run: bits 0-11 its property index, or
 //                  bit 30 set when the block lies before the first run (no data);
-//   bit 31 clear   bits 0-21 the index of the first record whose run starts in the
-//                  block (cell codes have 22 bits, so there are at most 2^22 records),
-//                  bits 22-30 the number of such records (1 to 64).
+//   bit 31 clear   the offset in `runs` of the block's runs: the u16 property index of
+//                  the run before the block's first (beforeFirstRunProperty: none), u8
+//                  the number n of runs starting in the block (1 to 64), n u8 cell
+//                  numbers within the block where they start, ascending, and their n
+//                  u16 property indexes.
 // A cell of a mixed block lies in one of the runs starting in its block, or in the run
-// before them. The answers are the same as those of a search over all records.
+// before them; its search reads one or two cache lines of its own, where a search of the
+// index's records, five bytes each, read a line at nearly every step. The answers are
+// the same as those of a search over all records.
 constexpr int blockShift = 6;
 constexpr quint32 blockCount = (cellCodeMask + 1) >> blockShift;
 constexpr quint32 wholeBlock = 0x80000000;
 constexpr quint32 beforeFirstRun = 0x40000000;
-constexpr quint32 firstRecordMask = 0x3FFFFF;
-constexpr int recordCountShift = 22;
-constexpr quint32 recordCountMask = 0x1FF;
-static_assert((1u << blockShift) <= recordCountMask, "a block's run count must fit its field");
+constexpr quint16 beforeFirstRunProperty = 0xFFFF;
 constexpr quint32 propertyIndexMask = Layout::maxProperties - 1;
+static_assert(Layout::maxProperties <= beforeFirstRunProperty, "property indexes fit 16 bits beside the marker");
 
 struct RunBlocks {
     quint32 entry[blockCount];
+    std::vector<uchar> runs;
 
     RunBlocks()
     {
@@ -134,15 +137,27 @@ struct RunBlocks {
             const quint32 first = record;
             while (record < count && cellCodeAt(indexRecord(record)) < end)
                 ++record;
-            const quint32 runs = record - first;
-            if (runs == 0 || (runs == 1 && cellCodeAt(indexRecord(first)) == start)) {
-                const quint32 holder = runs ? first : first - 1; // first - 1 wraps when first is 0
+            const quint32 n = record - first;
+            if (n == 0 || (n == 1 && cellCodeAt(indexRecord(first)) == start)) {
+                const quint32 holder = n ? first : first - 1; // first - 1 wraps when first is 0
                 entry[block] = wholeBlock
-                    | (runs == 0 && first == 0 ? beforeFirstRun : propertyIndexAt(indexRecord(holder)));
-            } else {
-                entry[block] = first | (runs << recordCountShift);
+                    | (n == 0 && first == 0 ? beforeFirstRun : propertyIndexAt(indexRecord(holder)));
+                continue;
+            }
+            entry[block] = quint32(runs.size());
+            const quint16 before = first ? quint16(propertyIndexAt(indexRecord(first - 1))) : beforeFirstRunProperty;
+            runs.push_back(uchar(before));
+            runs.push_back(uchar(before >> 8));
+            runs.push_back(uchar(n));
+            for (quint32 i = first; i < record; ++i)
+                runs.push_back(uchar(cellCodeAt(indexRecord(i)) - start));
+            for (quint32 i = first; i < record; ++i) {
+                const quint32 property = propertyIndexAt(indexRecord(i));
+                runs.push_back(uchar(property));
+                runs.push_back(uchar(property >> 8));
             }
         }
+        Q_ASSERT(runs.size() < wholeBlock);
     }
 };
 
@@ -190,19 +205,19 @@ quint64 cellValueIn(quint32 entry, quint32 cell)
     // The last run of the block starting at or before the cell, by halving without a
     // data-dependent branch (the halves are a coin toss for the branch predictor); when
     // none does, the cell lies in the run before the block's first, if there is one.
-    quint32 record = entry & firstRecordMask;
-    quint32 length = (entry >> recordCountShift) & recordCountMask;
+    const uchar *block = runBlocks().runs.data() + entry;
+    const quint32 n = block[2];
+    const uchar *starts = block + 3;
+    const quint32 within = cell & ((1u << blockShift) - 1);
+    quint32 run = 0;
+    quint32 length = n;
     while (length > 1) {
         const quint32 half = length / 2;
-        record = cellCodeAt(indexRecord(record + half)) <= cell ? record + half : record;
+        run = starts[run + half] <= within ? run + half : run;
         length -= half;
     }
-    if (cellCodeAt(indexRecord(record)) > cell) {
-        if (record == 0)
-            return noDataValue(); // before the first run
-        --record;
-    }
-    return propertyValue(propertyIndexAt(indexRecord(record)));
+    const quint16 property = starts[run] <= within ? readU16(starts + n + 2 * run) : readU16(block);
+    return property == beforeFirstRunProperty ? noDataValue() : propertyValue(property);
 }
 
 quint64 cellValue(quint32 cell)
