@@ -527,8 +527,8 @@ def precise_section(L, run):
              % (sum(1 for _, ok in off if ok), len(off),
                 '' if all(ok for _, ok in off) else ' (not: %s)' % ', '.join(c for c, ok in off if not ok)))
     L.append('')
-    L.append('Size of the precise layer: %d bytes (cell index %d, records %d, area table %d).'
-             % (pt.size, len(pt.cells), len(pt.records), len(pt.areas)))
+    L.append('Size of the precise layer: %d bytes (cell index %d, records %d, area table %d, subdivision values %d).'
+             % (pt.size, len(pt.cells), len(pt.records), len(pt.areas), len(pt.value_table)))
     L.append('')
     grid_bytes = run.tables.size
     L.append('Size targets: the grid\'s tables %d bytes, target <= 1.5 MB (1,572,864 bytes) %s; the grid and the precise '
