@@ -1,8 +1,10 @@
 // links: LyI18nLocaleData
 // The coordinate lookups over 100,000 random points and the zone lists, beside a bare
 // binary search over the same cell codes held as aligned 32-bit words (the floor), and
-// LyLocation::fromCoordinate over random land points and over random points within
-// 2 km of a border between two countries, beside the grid's look-up on the same points.
+// LyLocation::fromCoordinate over real places (every eighth place of the generator's
+// city list, benchmarks/data/zone-places.tsv), random land points and random points
+// within 2 km of a border between two countries, beside the grid's look-up on the same
+// points.
 //
 // With LYI18N_ZONE_POINTS=<file> set, the program first writes the points and its own
 // zone answers there, one "latitude<TAB>longitude<TAB>zone" line each, for the peer
@@ -19,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTextStream>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -107,6 +111,33 @@ const std::vector<Point> &borderPoints()
     return border;
 }
 
+// Real places, as the generator wrote them: "latitude<TAB>longitude" lines after the
+// comment lines of its header. Empty when the file is missing.
+const std::vector<Point> &placePoints()
+{
+    static const std::vector<Point> places = [] {
+        std::vector<Point> result;
+        QFile file(QStringLiteral(LYI18N_ZONE_PLACES_FILE));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return result;
+        QTextStream in(&file);
+        QString line;
+        while (in.readLineInto(&line)) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+            bool latitudeOk = false;
+            bool longitudeOk = false;
+            const float latitude = line.left(tab).toFloat(&latitudeOk);
+            const float longitude = line.mid(tab + 1).toFloat(&longitudeOk);
+            if (tab > 0 && latitudeOk && longitudeOk)
+                result.push_back({latitude, longitude});
+        }
+        return result;
+    }();
+    return places;
+}
+
 template<typename Lookup>
 void runOver(benchmark::State &state, const std::vector<Point> &all, Lookup lookup)
 {
@@ -118,6 +149,26 @@ void runOver(benchmark::State &state, const std::vector<Point> &all, Lookup look
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_LocationPlaces(benchmark::State &state)
+{
+    if (placePoints().empty()) {
+        state.SkipWithError("no places: benchmarks/data/zone-places.tsv missing");
+        return;
+    }
+    runOver(state, placePoints(), [](const Point &p) { return LyLocation::fromCoordinate(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_LocationPlaces);
+
+void BM_GridPlaces(benchmark::State &state)
+{
+    if (placePoints().empty()) {
+        state.SkipWithError("no places: benchmarks/data/zone-places.tsv missing");
+        return;
+    }
+    runOver(state, placePoints(), [](const Point &p) { return LyCountrySubdivision::fromLocation(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_GridPlaces);
 
 void BM_LocationLand(benchmark::State &state)
 {
@@ -147,13 +198,41 @@ BENCHMARK(BM_GridBorder);
 // The median time of one look-up over a set of points: each point is timed on its own
 // with the time-stamp counter (serialised reads, the cost of an empty measurement taken
 // off), in a shuffled order so that its data is rarely in the cache, and the counter's
-// ticks are converted to nanoseconds against the steady clock over the same run. The
-// benchmark's own time is that of the whole pass and means nothing here; the counters
-// "median_ns" and "p90_ns" are the figures.
+// ticks are converted to nanoseconds against the steady clock over the same run
+// (counter "step_ns": how far the counter moves at a time). The benchmark's own time is that
+// of the whole pass and means nothing here; the counters "median_ns" and "p90_ns" are
+// the figures.
 inline quint64 ticks()
 {
     unsigned aux;
     return __rdtscp(&aux);
+}
+
+// The q-quantile of sorted tick counts read as grouped data: where the counter moves in
+// steps of `step` ticks, a count k stands for the interval [k - step / 2, k + step / 2),
+// and the quantile is interpolated within the interval that holds it. On the shared
+// (virtual) machine the counter moves in steps of 26 ticks, 10 ns, so that the plain
+// sample quantile is a multiple of 10 ns and jumps a whole step between runs; with a
+// counter that moves by single ticks the two are the same to within a tick.
+double groupedQuantile(const std::vector<qint64> &sorted, double q, qint64 step)
+{
+    const double rank = q * double(sorted.size());
+    const size_t i = std::min(size_t(rank), sorted.size() - 1);
+    const auto range = std::equal_range(sorted.begin(), sorted.end(), sorted[i]);
+    const double below = double(range.first - sorted.begin());
+    const double at = double(range.second - range.first);
+    return double(sorted[i]) + double(step) * ((rank - below) / at - 0.5);
+}
+
+// The step the counter moves in: the greatest common divisor of the counts seen.
+qint64 counterStep(const std::vector<qint64> &a, const std::vector<qint64> &b)
+{
+    qint64 step = 0;
+    for (const std::vector<qint64> *counts : {&a, &b}) {
+        for (const qint64 t : *counts)
+            step = std::gcd(step, t);
+    }
+    return std::max<qint64>(step, 1);
 }
 
 template<typename Lookup>
@@ -161,14 +240,13 @@ void medianOver(benchmark::State &state, const std::vector<Point> &all, Lookup l
 {
     std::vector<Point> shuffled = all;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-    std::vector<quint64> empty(1000);
-    for (quint64 &t : empty) {
+    std::vector<qint64> empty(1000);
+    for (qint64 &t : empty) {
         const quint64 t0 = ticks();
-        t = ticks() - t0;
+        t = qint64(ticks() - t0);
     }
-    std::nth_element(empty.begin(), empty.begin() + empty.size() / 2, empty.end());
-    const quint64 overhead = empty[empty.size() / 2];
-    std::vector<double> times;
+    std::sort(empty.begin(), empty.end());
+    std::vector<qint64> times;
     times.reserve(shuffled.size());
     double nanosecondsPerTick = 0;
     for (auto _ : state) {
@@ -179,16 +257,39 @@ void medianOver(benchmark::State &state, const std::vector<Point> &all, Lookup l
             const quint64 t0 = ticks();
             benchmark::DoNotOptimize(lookup(p));
             const quint64 t1 = ticks();
-            times.push_back(double(t1 - t0 > overhead ? t1 - t0 - overhead : 0));
+            times.push_back(qint64(t1 - t0));
         }
         const quint64 end = ticks();
         const auto clock1 = std::chrono::steady_clock::now();
         nanosecondsPerTick = std::chrono::duration<double, std::nano>(clock1 - clock0).count() / double(end - start);
     }
     std::sort(times.begin(), times.end());
-    state.counters["median_ns"] = times[times.size() / 2] * nanosecondsPerTick;
-    state.counters["p90_ns"] = times[times.size() * 9 / 10] * nanosecondsPerTick;
+    const qint64 step = counterStep(times, empty);
+    const double overhead = groupedQuantile(empty, 0.5, step);
+    state.counters["median_ns"] = std::max(groupedQuantile(times, 0.5, step) - overhead, 0.0) * nanosecondsPerTick;
+    state.counters["p90_ns"] = std::max(groupedQuantile(times, 0.9, step) - overhead, 0.0) * nanosecondsPerTick;
+    state.counters["step_ns"] = double(step) * nanosecondsPerTick;
 }
+
+void BM_LocationPlacesMedian(benchmark::State &state)
+{
+    if (placePoints().empty()) {
+        state.SkipWithError("no places: benchmarks/data/zone-places.tsv missing");
+        return;
+    }
+    medianOver(state, placePoints(), [](const Point &p) { return LyLocation::fromCoordinate(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_LocationPlacesMedian)->Iterations(3);
+
+void BM_GridPlacesMedian(benchmark::State &state)
+{
+    if (placePoints().empty()) {
+        state.SkipWithError("no places: benchmarks/data/zone-places.tsv missing");
+        return;
+    }
+    medianOver(state, placePoints(), [](const Point &p) { return LyCountrySubdivision::fromLocation(p.latitude, p.longitude); });
+}
+BENCHMARK(BM_GridPlacesMedian)->Iterations(3);
 
 void BM_LocationLandMedian(benchmark::State &state)
 {

@@ -1,11 +1,11 @@
 #include "lylocation.h"
-#include "lyzonedata_p.h"
+#include "generated/lyzonedata_p.h"
 #include "lyzonelookup_p.h"
 
 // The location at a coordinate, from the compiled-in spatial tables: one look-up
-// gives all three answers. The country and the subdivision come from the same
-// admin-1 feature, so a subdivision always belongs to the country; the zone comes from
-// the zone boundaries, which near a border may draw it a little apart.
+// gives all three answers. The zone and the country come from the same area of the
+// zone boundaries, so the zone always belongs to the country, and the subdivision is
+// looked up among that country's only, so it always lies in the country.
 
 namespace
 {

@@ -25,10 +25,10 @@
     into the library beside the grid, so that places near borders and places smaller than
     a grid cell are answered too.
 
-    Each answer is measured against its own source data: zones against the time-zone
-    boundaries, countries and subdivisions against the admin-1 boundaries. Where the two
-    draw a border a little apart, a point between the two lines gets the zone of one side
-    and the country of the other.
+    The zone and the country come from the time-zone boundaries, which follow the
+    countries' borders to within metres: the country is the one the zone belongs to,
+    and the subdivision is one of that country's. Territorial waters answer the
+    country whose zone covers them.
 
     A small value: copying it copies a zone name pointer and two keys, and nothing is
     shared. A default-constructed location is empty: no zone, an invalid country and an

@@ -1,10 +1,11 @@
 #include "lyzonelookup_p.h"
 
+#include "generated/lyzonedata_p.h"
 #include "lyrecordreader_p.h"
-#include "lyzonedata_p.h"
 
 #include <vector>
 #include <QList>
+#include <QtAlgorithms>
 
 // The look-ups in the constant zone tables compiled into the library: the zones of
 // countries and subdivisions, the grid of spatial properties and the precise layer at
@@ -13,22 +14,22 @@
 // lyzonelookup_p.h. The tables use the ISO code cache's key encodings, but nothing here
 // opens the cache. Every record is read unaligned and little-endian with the shared
 // record readers, and every offset or index taken from one record is checked against
-// the counts the tables declare before it is used to reach another.
+// the counts the tables declare before it is used to reach another. Record sizes,
+// field offsets and the grid's constants come from the generator's
+// generated/lyzonelayout_p.h, which it writes together with the tables.
 
 namespace
 {
-constexpr int countryZoneRecordSize = 4;     // {u16 alpha-2 key, u16 zone offset}
-constexpr int subdivisionZoneRecordSize = 6; // {u32 subdivision key, u16 zone offset}
-constexpr int propertyRecordSize = 6;        // {u32 zone offset | part << 16, u16 country}
-constexpr int indexRecordSize = 5;           // {u32 cell code | property bits 8-11 << 28, u8}
+namespace Layout = LyZoneLayout;
 
-constexpr float minLatitude = -60.0f;
-constexpr float maxLatitude = 80.0f;
-constexpr float minLongitude = -180.0f;
-constexpr float maxLongitude = 180.0f;
-constexpr float gridSize = 2048.0f;
-constexpr quint32 lastCell = 2047;
-constexpr quint32 cellCodeMask = 0x3FFFFF;
+constexpr float minLatitude = Layout::minLatitude;
+constexpr float maxLatitude = Layout::maxLatitude;
+constexpr float minLongitude = Layout::minLongitude;
+constexpr float maxLongitude = Layout::maxLongitude;
+constexpr float gridSize = float(Layout::gridSize);
+constexpr quint32 lastCell = Layout::gridSize - 1;
+constexpr quint32 cellCodeMask = Layout::cellCodeMask;
+static_assert(Layout::gridSize == 2048 && Layout::cellCodeBits == 22, "the cell code spreads 11 bits per axis");
 
 using LyRecordReader::readU16;
 using LyRecordReader::readU32;
@@ -49,27 +50,27 @@ inline const char *zoneNameAt(quint16 offset)
 
 inline Table countryZoneTable()
 {
-    return Table(LyZoneData::countryZones, LyZoneData::countryZoneCount, countryZoneRecordSize);
+    return Table(LyZoneData::countryZones, LyZoneData::countryZoneCount, Layout::countryZoneSize);
 }
 
 inline Table subdivisionZoneTable()
 {
-    return Table(LyZoneData::subdivisionZones, LyZoneData::subdivisionZoneCount, subdivisionZoneRecordSize);
+    return Table(LyZoneData::subdivisionZones, LyZoneData::subdivisionZoneCount, Layout::subdivisionZoneSize);
 }
 
 inline Table propertyTable()
 {
-    return Table(LyZoneData::spatialProperties, LyZoneData::spatialPropertyCount, propertyRecordSize);
+    return Table(LyZoneData::spatialProperties, LyZoneData::spatialPropertyCount, Layout::propertySize);
 }
 
 inline quint16 countryKeyAt(Record record)
 {
-    return record.u16(0);
+    return record.u16(Layout::countryZoneKeyOffset);
 }
 
 inline quint32 subdivisionKeyAt(Record record)
 {
-    return record.u32(0);
+    return record.u32(Layout::subdivisionZoneKeyOffset);
 }
 
 // Spreads the 11 bits of v to the even bit positions 0, 2, ..., 20.
@@ -85,17 +86,18 @@ inline quint32 spreadBits(quint32 v)
 
 inline quint32 cellCodeAt(const uchar *record)
 {
-    return readU32(record) & cellCodeMask;
+    return readU32(record + Layout::indexCodeAndHighOffset) & cellCodeMask;
 }
 
 inline const uchar *indexRecord(quint32 index)
 {
-    return LyZoneData::spatialIndex + qsizetype(index) * indexRecordSize;
+    return LyZoneData::spatialIndex + qsizetype(index) * Layout::indexSize;
 }
 
 inline quint32 propertyIndexAt(const uchar *record)
 {
-    return ((readU32(record) >> 28) << 8) | record[4];
+    return ((readU32(record + Layout::indexCodeAndHighOffset) >> Layout::propertyHighShift) << 8)
+        | record[Layout::indexLowOffset];
 }
 
 // The run search over all records costs a cache miss at nearly every step; it is
@@ -104,23 +106,26 @@ inline quint32 propertyIndexAt(const uchar *record)
 // slower, smaller ones need a larger table):
 //   bit 31 set     the whole block lies in one run: bits 0-11 its property index, or
 //                  bit 30 set when the block lies before the first run (no data);
-//   bit 31 clear   bits 0-21 the index of the first record whose run starts in the
-//                  block (cell codes have 22 bits, so there are at most 2^22 records),
-//                  bits 22-30 the number of such records (1 to 64).
+//   bit 31 clear   the offset in `runs` of the block's runs: the u16 property index of
+//                  the run before the block's first (beforeFirstRunProperty: none), u8
+//                  the number n of runs starting in the block (1 to 64), n u8 cell
+//                  numbers within the block where they start, ascending, and their n
+//                  u16 property indexes.
 // A cell of a mixed block lies in one of the runs starting in its block, or in the run
-// before them. The answers are the same as those of a search over all records.
+// before them; its search reads one or two cache lines of its own, where a search of the
+// index's records, five bytes each, read a line at nearly every step. The answers are
+// the same as those of a search over all records.
 constexpr int blockShift = 6;
 constexpr quint32 blockCount = (cellCodeMask + 1) >> blockShift;
 constexpr quint32 wholeBlock = 0x80000000;
 constexpr quint32 beforeFirstRun = 0x40000000;
-constexpr quint32 firstRecordMask = 0x3FFFFF;
-constexpr int recordCountShift = 22;
-constexpr quint32 recordCountMask = 0x1FF;
-static_assert((1u << blockShift) <= recordCountMask, "a block's run count must fit its field");
-constexpr quint32 propertyIndexMask = 0xFFF;
+constexpr quint16 beforeFirstRunProperty = 0xFFFF;
+constexpr quint32 propertyIndexMask = Layout::maxProperties - 1;
+static_assert(Layout::maxProperties <= beforeFirstRunProperty, "property indexes fit 16 bits beside the marker");
 
 struct RunBlocks {
     quint32 entry[blockCount];
+    std::vector<uchar> runs;
 
     RunBlocks()
     {
@@ -132,15 +137,27 @@ struct RunBlocks {
             const quint32 first = record;
             while (record < count && cellCodeAt(indexRecord(record)) < end)
                 ++record;
-            const quint32 runs = record - first;
-            if (runs == 0 || (runs == 1 && cellCodeAt(indexRecord(first)) == start)) {
-                const quint32 holder = runs ? first : first - 1; // first - 1 wraps when first is 0
+            const quint32 n = record - first;
+            if (n == 0 || (n == 1 && cellCodeAt(indexRecord(first)) == start)) {
+                const quint32 holder = n ? first : first - 1; // first - 1 wraps when first is 0
                 entry[block] = wholeBlock
-                    | (runs == 0 && first == 0 ? beforeFirstRun : propertyIndexAt(indexRecord(holder)));
-            } else {
-                entry[block] = first | (runs << recordCountShift);
+                    | (n == 0 && first == 0 ? beforeFirstRun : propertyIndexAt(indexRecord(holder)));
+                continue;
+            }
+            entry[block] = quint32(runs.size());
+            const quint16 before = first ? quint16(propertyIndexAt(indexRecord(first - 1))) : beforeFirstRunProperty;
+            runs.push_back(uchar(before));
+            runs.push_back(uchar(before >> 8));
+            runs.push_back(uchar(n));
+            for (quint32 i = first; i < record; ++i)
+                runs.push_back(uchar(cellCodeAt(indexRecord(i)) - start));
+            for (quint32 i = first; i < record; ++i) {
+                const quint32 property = propertyIndexAt(indexRecord(i));
+                runs.push_back(uchar(property));
+                runs.push_back(uchar(property >> 8));
             }
         }
+        Q_ASSERT(runs.size() < wholeBlock);
     }
 };
 
@@ -155,7 +172,7 @@ inline quint64 propertyValue(quint32 index)
     const Record record = propertyTable().at(index);
     if (record.isNull())
         return noDataValue();
-    return quint64(record.u32(0)) | (quint64(record.u16(4)) << 32);
+    return quint64(record.u32(Layout::propertyZoneAndPartOffset)) | (quint64(record.u16(Layout::propertyCountryOffset)) << 32);
 }
 
 // The Z-order code of the grid cell at a coordinate, and its row and column; false
@@ -188,19 +205,19 @@ quint64 cellValueIn(quint32 entry, quint32 cell)
     // The last run of the block starting at or before the cell, by halving without a
     // data-dependent branch (the halves are a coin toss for the branch predictor); when
     // none does, the cell lies in the run before the block's first, if there is one.
-    quint32 record = entry & firstRecordMask;
-    quint32 length = (entry >> recordCountShift) & recordCountMask;
+    const uchar *block = runBlocks().runs.data() + entry;
+    const quint32 n = block[2];
+    const uchar *starts = block + 3;
+    const quint32 within = cell & ((1u << blockShift) - 1);
+    quint32 run = 0;
+    quint32 length = n;
     while (length > 1) {
         const quint32 half = length / 2;
-        record = cellCodeAt(indexRecord(record + half)) <= cell ? record + half : record;
+        run = starts[run + half] <= within ? run + half : run;
         length -= half;
     }
-    if (cellCodeAt(indexRecord(record)) > cell) {
-        if (record == 0)
-            return noDataValue(); // before the first run
-        --record;
-    }
-    return propertyValue(propertyIndexAt(indexRecord(record)));
+    const quint16 property = starts[run] <= within ? readU16(starts + n + 2 * run) : readU16(block);
+    return property == beforeFirstRunProperty ? noDataValue() : propertyValue(property);
 }
 
 quint64 cellValue(quint32 cell)
@@ -217,18 +234,17 @@ quint64 spatialValue(float latitude, float longitude)
 }
 
 /*
-    The precise layer (lyzonedata_p.h, layout in tools/zonegen/precise.py): cells that a
-    border crosses have a record of polygons clipped to the cell, in coordinates of 0 to
-    255 across the cell. Which cells have one is a bitmap by cell code; on first use a
-    rank per 64 cells and the offset of each record are worked out from it and from the
-    record sizes, so that finding a record costs a population count and two loads.
+    The precise layer (layout in generated/lyzonelayout_p.h, described in
+    tools/zonegen/precise.py): cells that a border crosses have a record of polygons
+    clipped to the cell, in coordinates of 0 to 255 across the cell. A record first
+    finds the area at the point (its zone and its country), then the subdivision among
+    that country's in the cell. Which cells have one is a bitmap by cell code; on first
+    use a rank per 64 cells and the offset of each record are worked out from it and
+    from the record sizes, so that finding a record costs a population count and two
+    loads.
 */
-constexpr quint32 noPreciseZone = 0xFFFF;
-constexpr int vertexScale = 257; // 0..255 to 0..65535, the units of a point in the cell
-
-// A polygon's edges come in runs of this many, each with its y range.
-constexpr quint32 edgesPerRun = 16;
-constexpr qsizetype recordHeaderSize = 4; // u16 defaults, u8 zone polygons, u8 admin-1 polygons
+constexpr int vertexScale = Layout::vertexScale; // 0..255 to 0..65535, the units of a point in the cell
+constexpr quint32 edgesPerRun = Layout::edgesPerRun; // a polygon's edges come in runs, each with its y range
 
 // The polygon at p: its value and vertex count, and where its run ranges, its vertices
 // and the next polygon start; false when it does not fit before end.
@@ -243,12 +259,12 @@ struct PolygonView {
 
 inline bool readPolygon(const uchar *p, const uchar *end, PolygonView *polygon)
 {
-    if (end - p < 3)
+    if (end - p < Layout::precisePolygonSize)
         return false;
-    polygon->value = readU16(p);
-    quint32 count = p[2];
-    p += 3;
-    if (count == 255) {
+    polygon->value = readU16(p + Layout::precisePolygonValueOffset);
+    quint32 count = p[Layout::precisePolygonCountOffset];
+    p += Layout::precisePolygonSize;
+    if (count == Layout::longCount) {
         if (end - p < 2)
             return false;
         count = readU16(p);
@@ -265,18 +281,29 @@ inline bool readPolygon(const uchar *p, const uchar *end, PolygonView *polygon)
     return true;
 }
 
-// The end of the record at p, or null when it does not fit before end.
-const uchar *recordEnd(const uchar *p, const uchar *end)
+// Past `count` polygons from p; null when they do not fit before end.
+inline const uchar *skipPolygons(const uchar *p, const uchar *end, quint32 count)
 {
-    if (end - p < recordHeaderSize)
-        return nullptr;
-    const quint32 polygons = quint32(p[2]) + p[3];
-    p += recordHeaderSize;
-    for (quint32 i = 0; i < polygons; ++i) {
+    for (quint32 i = 0; i < count; ++i) {
         PolygonView polygon;
         if (!readPolygon(p, end, &polygon))
             return nullptr;
         p = polygon.next;
+    }
+    return p;
+}
+
+// The end of the record at p, or null when it does not fit before end.
+const uchar *recordEnd(const uchar *p, const uchar *end)
+{
+    if (end - p < Layout::preciseHeaderSize)
+        return nullptr;
+    const quint32 groups = p[Layout::preciseHeaderGroupsOffset];
+    p = skipPolygons(p + Layout::preciseHeaderSize, end, p[Layout::preciseHeaderAreaPolygonsOffset]);
+    for (quint32 g = 0; p && g < groups; ++g) {
+        if (end - p < Layout::preciseGroupSize)
+            return nullptr;
+        p = skipPolygons(p + Layout::preciseGroupSize, end, p[Layout::preciseGroupPolygonsOffset]);
     }
     return p;
 }
@@ -345,6 +372,10 @@ struct LocationIndex {
     {
         const quint64 m = mask[cell >> blockShift];
         *gridEntry = runBlocks().entry[cell >> blockShift];
+        // The record's offset is read, and the record fetched, before the mask says
+        // whether the cell has one: in a cell with a record (a quarter of the places,
+        // whose branch the processor mispredicts) the record is then on its way; in one
+        // without, the loads run beside the grid's search and nothing waits for them.
         if (!((m >> (cell & 63)) & 1))
             return nullptr;
         const quint32 i = firstRecord[cell >> blockShift] + bitCount(m & ((quint64(1) << (cell & 63)) - 1));
@@ -375,68 +406,110 @@ const LocationIndex &locationIndex()
 // Even-odd rule over the polygon's closed vertex list: a horizontal ray from the point
 // to the east crosses its edges an odd number of times when the point is inside. Runs
 // whose y range the ray misses are skipped whole. Vertices are in 0..255 and the point
-// in 0..65535 (vertices times 257): the factor 257 common to both sides of the
-// crossing comparison is taken out, so that it fits 32 bits, and the edges are
-// counted without a branch, as whether the ray crosses an edge is a coin toss.
+// in 0..65535 (vertices times 257). Whether a vertex lies above the ray is a compare of
+// bytes (a vertex y is above the point when it is above the point's y over 257, rounded
+// down), so a run's edges that cross the ray's height are found as a bit mask of 16
+// edges at once, without a branch; only those (mostly none or one) get the exact test
+// of which side of the point they pass, with the factor 257 common to both sides of the
+// comparison taken out, so that it fits 32 bits.
 bool polygonHolds(const uchar *ranges, quint32 runs, const uchar *vertex, quint32 count, qint64 pointX, qint64 pointY)
 {
     const qint32 qx = qint32(pointX);
     const qint32 qy = qint32(pointY);
+    const quint32 rowY = quint32(qy) / quint32(vertexScale);
+    static_assert(edgesPerRun < 32, "a run's vertices fit one mask");
     quint32 inside = 0;
     for (quint32 r = 0; r < runs; ++r) {
         if (qy < ranges[2 * r] * vertexScale || qy >= ranges[2 * r + 1] * vertexScale)
             continue; // every edge of the run lies wholly above or below the ray
         const quint32 first = r * edgesPerRun;
-        const quint32 last = qMin(first + edgesPerRun, count - 1);
-        qint32 px = vertex[2 * first];
-        qint32 py = vertex[2 * first + 1];
-        for (quint32 k = first + 1; k <= last; ++k) {
-            const qint32 x = vertex[2 * k];
-            const qint32 y = vertex[2 * k + 1];
-            const bool crosses = (py * vertexScale > qy) != (y * vertexScale > qy);
+        const quint32 edges = qMin(edgesPerRun, count - 1 - first);
+        const uchar *v = vertex + 2 * first;
+        quint32 above = 0; // bit k: vertex first + k lies above the ray
+        for (quint32 k = 0; k <= edges; ++k)
+            above |= quint32(v[2 * k + 1] > rowY) << k;
+        quint32 crossing = (above ^ (above >> 1)) & ((1u << edges) - 1); // bit k: edge k crosses
+        while (crossing) {
+            const quint32 k = qCountTrailingZeroBits(crossing);
+            crossing &= crossing - 1;
+            const qint32 px = v[2 * k];
+            const qint32 py = v[2 * k + 1];
+            const qint32 x = v[2 * k + 2];
+            const qint32 y = v[2 * k + 3];
             // Whether the edge passes east of the point, without a division.
             const qint32 lhs = (qx - px * vertexScale) * (y - py);
             const qint32 rhs = (x - px) * (qy - py * vertexScale);
-            inside ^= quint32(crosses & ((lhs < rhs) == (y > py)));
-            px = x;
-            py = y;
+            inside ^= quint32((lhs < rhs) == (y > py));
         }
     }
     return inside;
 }
 
-// The zone number and the admin-1 value number found in a record (that it fits in the
-// table was checked when the index was built). Polygons: u16 value, the vertex count (u8, or 255
-// and a u16), a u8 y range per run of edges, then the vertices, u8 x, y each.
-void preciseRecordValue(const uchar *record, const uchar *end, qint64 qx, qint64 qy, quint32 *zone, quint32 *admin)
+// The value at the point in a record (that the record fits in the table was checked
+// when the index was built): the area whose polygon holds the point first, else the
+// record's default area, gives the zone and the country; then the group of that
+// country, if the cell has one, gives the subdivision, its polygon's or its default.
+quint64 preciseRecordValue(const uchar *record, const uchar *end, qint64 qx, qint64 qy)
 {
-    const quint32 defaults = readU16(record);
-    if (defaults < LyZoneData::preciseDefaultCount) {
-        *zone = readU16(LyZoneData::preciseDefaults + qsizetype(defaults) * 4);
-        *admin = readU16(LyZoneData::preciseDefaults + qsizetype(defaults) * 4 + 2);
-    } else {
-        *zone = noPreciseZone;
-        *admin = 0;
+    quint32 area = readU16(record + Layout::preciseHeaderDefaultAreaOffset);
+    const quint32 groups = record[Layout::preciseHeaderGroupsOffset];
+    const quint32 areaPolygons = record[Layout::preciseHeaderAreaPolygonsOffset];
+    const uchar *p = record + Layout::preciseHeaderSize;
+    bool held = false;
+    for (quint32 i = 0; i < areaPolygons; ++i) {
+        PolygonView polygon;
+        if (!readPolygon(p, end, &polygon))
+            return noDataValue();
+        // The first polygon that holds the point wins; the rest are only stepped over.
+        if (!held && polygon.runs && polygonHolds(polygon.ranges, polygon.runs, polygon.vertices, polygon.count, qx, qy)) {
+            area = polygon.value;
+            held = true;
+        }
+        p = polygon.next;
     }
-    const quint32 polygons[2] = {record[2], record[3]};
-    quint32 *found[2] = {zone, admin};
-    const uchar *p = record + recordHeaderSize;
-    for (int layer = 0; layer < 2; ++layer) {
-        bool held = false;
-        for (quint32 i = 0; i < polygons[layer]; ++i) {
+    const Record areaRecord = Table(LyZoneData::preciseAreas, LyZoneData::preciseAreaCount, Layout::preciseAreaSize).at(area);
+    if (areaRecord.isNull())
+        return noDataValue();
+    const quint64 zoneOffset = areaRecord.u16(Layout::preciseAreaZoneOffset);
+    const quint64 country = areaRecord.u16(Layout::preciseAreaCountryOffset);
+    // The country's subdivision values are the numbers from firstValue up to endValue, so
+    // a group is the country's when its default value is among them.
+    const quint32 firstValue = areaRecord.u16(Layout::preciseAreaFirstValueOffset);
+    const quint32 endValue = areaRecord.u16(Layout::preciseAreaEndValueOffset);
+    quint32 value = 0;
+    bool found = false;
+    for (quint32 g = 0; g < groups && !found; ++g) {
+        if (end - p < Layout::preciseGroupSize)
+            break;
+        const quint32 polygons = p[Layout::preciseGroupPolygonsOffset];
+        const quint32 groupDefault = readU16(p + Layout::preciseGroupDefaultValueOffset);
+        p += Layout::preciseGroupSize;
+        if (groupDefault - firstValue >= endValue - firstValue) { // another country's group
+            p = skipPolygons(p, end, polygons);
+            if (!p)
+                break;
+            continue;
+        }
+        value = groupDefault;
+        found = true;
+        for (quint32 i = 0; i < polygons; ++i) {
             PolygonView polygon;
             if (!readPolygon(p, end, &polygon))
-                return;
-            // The first polygon that holds the point wins; the rest are only stepped over.
-            if (!held && polygon.runs && polygonHolds(polygon.ranges, polygon.runs, polygon.vertices, polygon.count, qx, qy)) {
-                *found[layer] = polygon.value;
-                held = true;
-                if (layer == 1)
-                    return; // nothing follows the last layer
+                break;
+            if (polygon.runs && polygonHolds(polygon.ranges, polygon.runs, polygon.vertices, polygon.count, qx, qy)) {
+                value = polygon.value;
+                break;
             }
             p = polygon.next;
         }
     }
+    const Record valueRecord = Table(LyZoneData::preciseValues, LyZoneData::preciseValueCount, Layout::preciseValueSize)
+                                   .at(found ? value : LyZoneData::preciseValueCount);
+    // A value of another country than the area's (only a corrupt table has one) reads
+    // as no subdivision.
+    const quint32 key = valueRecord.u32(Layout::preciseValueKeyOffset);
+    const quint64 part = (key >> 16) == country ? (key & 0xFFFF) : 0;
+    return zoneOffset | (part << 16) | (country << 32);
 }
 
 quint64 preciseValue(double latitude, double longitude)
@@ -455,25 +528,12 @@ quint64 preciseValue(double latitude, double longitude)
     // cell itself was found in single precision, as the grid finds it).
     constexpr double cellWidth = double(maxLongitude - minLongitude) / gridSize;
     constexpr double cellHeight = double(maxLatitude - minLatitude) / gridSize;
+    constexpr qint64 lastUnit = qint64(Layout::pointUnits) - 1;
     const double fx = (longitude - (double(minLongitude) + column * cellWidth)) / cellWidth;
     const double fy = (latitude - (double(minLatitude) + row * cellHeight)) / cellHeight;
-    const qint64 qx = qBound(qint64(0), qint64(fx * 65536.0), qint64(65535));
-    const qint64 qy = qBound(qint64(0), qint64(fy * 65536.0), qint64(65535));
-
-    quint32 zone;
-    quint32 admin;
-    preciseRecordValue(record, LyZoneData::preciseRecords + LyZoneData::preciseRecordsSize, qx, qy, &zone, &admin);
-
-    // Each layer answers from its own source here: where the zone boundaries and the
-    // admin-1 boundaries draw a border apart, a point between the two lines gets the
-    // zone of one side and the country of the other, each right by its own data.
-    const quint64 zoneOffset = zone != noPreciseZone && zone < LyZoneData::preciseZoneCount
-        ? readU16(LyZoneData::preciseZones + qsizetype(zone) * 2)
-        : LyZoneData::noZoneOffset;
-    const quint64 value = admin < LyZoneData::preciseAdminValueCount
-        ? readU32(LyZoneData::preciseAdminValues + qsizetype(admin) * 4)
-        : 0;
-    return zoneOffset | ((value & 0xFFFF) << 16) | ((value >> 16) << 32);
+    const qint64 qx = qBound(qint64(0), qint64(fx * Layout::pointUnits), lastUnit);
+    const qint64 qy = qBound(qint64(0), qint64(fy * Layout::pointUnits), lastUnit);
+    return preciseRecordValue(record, LyZoneData::preciseRecords + LyZoneData::preciseRecordsSize, qx, qy);
 }
 } // namespace
 
@@ -534,7 +594,7 @@ quint16 LyZoneLookup::noZoneOffset()
 const char *LyZoneLookup::singleZoneOf(quint16 countryKey)
 {
     const Record record = countryZoneTable().find(countryKey, &countryKeyAt);
-    return record.isNull() ? nullptr : zoneNameAt(record.u16(2));
+    return record.isNull() ? nullptr : zoneNameAt(record.u16(Layout::countryZoneZoneOffset));
 }
 
 QList<const char *> LyZoneLookup::subdivisionZones(quint32 key, quint32 keyMask)
@@ -547,7 +607,7 @@ QList<const char *> LyZoneLookup::subdivisionZones(quint32 key, quint32 keyMask)
         ++end;
     result.reserve(qsizetype(end - first));
     for (quint32 i = first; i < end; ++i) {
-        if (const char *zone = zoneNameAt(table.at(i).u16(4)))
+        if (const char *zone = zoneNameAt(table.at(i).u16(Layout::subdivisionZoneZoneOffset)))
             result.append(zone);
     }
     return result;

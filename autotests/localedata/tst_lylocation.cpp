@@ -92,6 +92,42 @@ void tst_LyLocation::fromCoordinate_data()
     ROW("Gaza", 31.5017, 34.4668, "Asia/Gaza", "PS", "");
     ROW("Malmo", 55.605, 13.0038, "Europe/Stockholm", "SE", "SE-M");
     ROW("Johor Bahru", 1.4927, 103.7414, "Asia/Kuala_Lumpur", "MY", "MY-01");
+    // Border towns (coordinates of the GeoNames gazetteer): the country borders are the
+    // zone data's, accurate to metres, not the admin-1 lines of 1:10 million that put
+    // these places in the neighbour's country.
+    ROW("Wissembourg", 49.03708, 7.94548, "Europe/Paris", "FR", "*");
+    ROW("Spicheren", 49.19252, 6.96611, "Europe/Paris", "FR", "*");
+    ROW("Wervicq-Sud", 50.7745, 3.04207, "Europe/Paris", "FR", "*");
+    ROW("Toufflers", 50.66039, 3.23358, "Europe/Paris", "FR", "*");
+    ROW("Kerkrade", 50.86583, 6.0625, "Europe/Amsterdam", "NL", "*");
+    ROW("Herzogenrath", 50.86874, 6.09317, "Europe/Berlin", "DE", "DE-NW");
+    ROW("Vaals", 50.77083, 6.01806, "Europe/Amsterdam", "NL", "*");
+    ROW("Schengen", 49.47, 6.362, "Europe/Luxembourg", "LU", ""); // the source has only the former districts
+    ROW("Echternach", 49.81212, 6.41846, "Europe/Luxembourg", "LU", "");
+    ROW("Baarle-Hertog", 51.40504, 4.89226, "Europe/Brussels", "BE", "*");
+    ROW("Baarle-Nassau", 51.4475, 4.92917, "Europe/Amsterdam", "NL", "*");
+    ROW("Laufenburg CH", 47.55985, 8.06225, "Europe/Zurich", "CH", "CH-AG");
+    ROW("Laufenburg DE", 47.56512, 8.06045, "Europe/Berlin", "DE", "DE-BW");
+    ROW("Goerlitz", 51.15518, 14.98853, "Europe/Berlin", "DE", "DE-SN");
+    ROW("Zgorzelec", 51.14942, 15.00835, "Europe/Warsaw", "PL", "*");
+    ROW("Narva", 59.37722, 28.19028, "Europe/Tallinn", "EE", "*");
+    ROW("Ivangorod", 59.37155, 28.21625, "Europe/Moscow", "RU", "RU-LEN");
+    ROW("Tornio", 65.84811, 24.14662, "Europe/Helsinki", "FI", "*");
+    ROW("Haparanda", 65.83549, 24.13676, "Europe/Stockholm", "SE", "SE-BD");
+    ROW("Valga", 57.77781, 26.0473, "Europe/Tallinn", "EE", "*");
+    ROW("Valka", 57.7752, 26.01013, "Europe/Riga", "LV", "*");
+    ROW("Ciudad Hidalgo", 14.68018, -92.15195, "America/Mexico_City", "MX", "MX-CHP");
+    ROW("La Linea", 36.16809, -5.34777, "Europe/Madrid", "ES", "*");
+    ROW("Llivia", 42.46462, 1.9807, "Europe/Madrid", "ES", "*");
+    // A zone of two countries, cut into its parts by country.
+    ROW("Hanoi", 21.0245, 105.84117, "Asia/Bangkok", "VN", "*");
+    // Disputed areas, as documented in the generator's report.
+    ROW("Simferopol", 44.95719, 34.11079, "Europe/Simferopol", "UA", "UA-43");
+    ROW("Tiraspol", 46.84275, 29.6284, "Europe/Chisinau", "MD", "*");
+    ROW("Kyrenia", 35.33634, 33.31729, "Asia/Famagusta", "CY", "");
+    ROW("Laayoune", 27.1418, -13.18797, "Africa/El_Aaiun", "EH", "");
+    ROW("Ramallah", 31.89964, 35.20422, "Asia/Hebron", "PS", "");
+    ROW("Taipei", 25.05306, 121.52639, "Asia/Taipei", "TW", "*");
     // Subdivisions the grid does not tell: too small, or dropped for its property limit.
     ROW("Washington DC", 38.8977, -77.0365, "America/New_York", "US", "US-DC");
     ROW("New Delhi", 28.6139, 77.209, "Asia/Kolkata", "IN", "IN-DL");
@@ -143,7 +179,7 @@ void tst_LyLocation::fromCoordinate()
 
 // In a cell without a precise record the location is the grid's answer, exactly; in
 // one with a record it may be finer, and then its subdivision still belongs to its
-// country. Both kinds of cell are met.
+// country and its zone to the country too. Both kinds of cell are met.
 void tst_LyLocation::agreesWithTheGrid()
 {
     std::mt19937 generator(7);
@@ -157,6 +193,10 @@ void tst_LyLocation::agreesWithTheGrid()
         const LyLocation location = LyLocation::fromCoordinate(lat, lon);
         if (location.subdivision().isValid() && location.subdivision().country() != location.country())
             QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 in %4").arg(lat).arg(lon).arg(location.subdivision().code(), location.country().alpha2())));
+        // The zone belongs to the country (Asia/Bangkok serves several, and has none).
+        const LyCountry zoneCountry = LyTimeZone::country(location.timeZoneId());
+        if (zoneCountry.isValid() && location.country().isValid() && zoneCountry != location.country())
+            QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 in %4").arg(lat).arg(lon).arg(QLatin1String(location.timeZoneId()), location.country().alpha2())));
         if (LyZoneLookup::hasPreciseRecord(lat, lon)) {
             ++precise;
             continue;

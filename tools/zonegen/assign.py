@@ -5,56 +5,7 @@ import math
 
 import numpy as np
 
-from common import GRID, NOTES_RAW_LISTS, cell_weights
-
-
-# country less than this share of the zone's land.
-CLAIM_SHARE = 0.5
-
-
-def choose_claims(gathered, admin, iso, qt, zones, zone_countries):
-    """Zones whose land the boundary data gives mostly to other countries although
-    tzdata and Qt give the zone to one country iso-codes lists.
-
-    That is where the two sources disagree about what is a country (Natural Earth
-    draws Western Sahara as regions of Morocco; tzdata, Qt and iso-codes have
-    Africa/El_Aaiun and the country EH). Following iso-codes, such a zone claims
-    its land for its country, so that the country found at a point is the country
-    of the zone found there. A border that the sources merely draw differently
-    (Aksai Chin, say) leaves the zone's country with nearly all of the zone's land
-    and claims nothing."""
-    key, m = gathered['key'], gathered['count'].astype(np.float64)
-    z, a = (key >> 16) & 0xFFFF, key & 0xFFFF
-    names = sorted(iso.countries)
-    cid = {c: i + 1 for i, c in enumerate(names)}
-    f_country = np.array([0] + [cid.get(c, 0) for c in admin.country[1:]], dtype=np.int64)
-    land = (z > 0) & (f_country[a] > 0)
-    area = m[land] * cell_weights(key[land] >> 32)
-    pair = z[land] * 65536 + f_country[a[land]]
-    up, inv = np.unique(pair, return_inverse=True)
-    sums = np.bincount(inv, weights=area)
-    per_zone = collections.defaultdict(dict)
-    for p, s in zip(up.tolist(), sums.tolist()):
-        per_zone[p >> 16][names[(p & 0xFFFF) - 1]] = s
-    claims, notes = {}, []
-    for zi in sorted(per_zone):
-        name = zones[zi]
-        territory = qt.get(name, (False, ''))[1]
-        if name == 'Asia/Bangkok' or territory not in iso.countries:
-            continue
-        if zone_countries.get(name) != {territory}:
-            continue
-        d = per_zone[zi]
-        total = sum(d.values())
-        share = d.get(territory, 0.0) / total
-        if share < CLAIM_SHARE:
-            claims[zi] = territory
-            others = sorted(((c, s) for c, s in d.items() if c != territory), key=lambda kv: (-kv[1], kv[0]))
-            notes.append('%s claims its land for %s: the boundary data gives %s only %.1f%% of it (%s)'
-                         % (name, territory, territory, 100 * share,
-                            ', '.join('%s %.1f%%' % (c, 100 * s / total) for c, s in others[:3])))
-    return claims, notes
-
+from common import GRID, cell_weights, subdivision_key
 
 
 def leaders(cells, ids, counts):
@@ -71,36 +22,36 @@ def group_sums(key, values):
     return u, np.bincount(inv, weights=values)
 
 
-def cell_statistics(gathered, admin, claims):
+def cell_statistics(gathered, admin, areas):
     """Per cell and layer: the feature holding most of the layer's samples there,
     its share of them and the layer's covered area; plus, for the zone lists, how
     much of the leading country's (and subdivision's) samples the leading zone
     takes, and the joint zone/country and zone/subdivision areas everywhere.
 
-    Within the area of a claiming zone every admin-1 sample counts for the
-    claimed country, and keeps its subdivision only if that is one of the
-    claimed country's."""
-    countries = sorted({c for c in admin.country if c} | set(claims.values()))
+    A sample's zone and country are those of its area; its subdivision is that of its
+    admin-1 feature where the feature is the area's country's, and none where the
+    admin-1 border lies off the accurate one (the strip between the two lines)."""
+    countries = sorted({c for c in admin.country if c} | {c for c in areas.country if c})
     subdivisions = sorted({s for s in admin.subdivision if s})
     country_id = {c: i + 1 for i, c in enumerate(countries)}
     sub_id = {s: i + 1 for i, s in enumerate(subdivisions)}
     f_country = np.array([0] + [country_id.get(c, 0) for c in admin.country[1:]], dtype=np.int64)
     f_sub = np.array([0] + [sub_id.get(s, 0) for s in admin.subdivision[1:]], dtype=np.int64)
     sub_country = np.array([0] + [country_id[s[:2]] for s in subdivisions], dtype=np.int64)
-    claim = np.zeros(65536, dtype=np.int64)
-    for zi, country in claims.items():
-        claim[zi] = country_id[country]
+    pad = [0] * (65536 - len(areas.zone))
+    area_zone = np.array(areas.zone + pad, dtype=np.int64)
+    area_country = np.array([country_id.get(c, 0) for c in areas.country] + pad, dtype=np.int64)
 
     key = gathered['key']
     samples = gathered['ss'] ** 2
     m = gathered['count'].astype(np.float64)
     cell = key >> 32
-    z = (key >> 16) & 0xFFFF
+    ar = (key >> 16) & 0xFFFF
+    z = area_zone[ar]
     a = key & 0xFFFF
-    cty, sub = f_country[a], f_sub[a]
-    claimed = (claim[z] > 0) & (a > 0)
-    cty = np.where(claimed, claim[z], cty)
-    sub = np.where(claimed & (sub_country[sub] != cty), 0, sub)
+    # Land outside every zone polygon keeps its admin-1 country.
+    cty = np.where(ar > 0, area_country[ar], f_country[a])
+    sub = np.where(sub_country[f_sub[a]] == cty, f_sub[a], 0)
 
     n_cells = GRID * GRID
     w = cell_weights(np.arange(n_cells))
@@ -120,14 +71,14 @@ def cell_statistics(gathered, admin, claims):
         return lc, lid, lm
 
     ztotal = np.bincount(cell[z > 0], weights=m[z > 0], minlength=n_cells)
-    # Shares of countries and subdivisions are of all admin-1 samples, so that a
-    # feature without a usable code still makes a cell mixed.
+    # A country's share is of all samples in an area or on land, so that an area of no
+    # country (Kosovo) still makes a cell mixed; a subdivision's of all admin-1
+    # samples, so that a feature without a usable code does.
+    covered = (ar > 0) | (a > 0)
+    ctotal = np.bincount(cell[covered], weights=m[covered], minlength=n_cells)
     atotal = np.bincount(cell[a > 0], weights=m[a > 0], minlength=n_cells)
-    # Cells with any land at all: a feature whose country iso-codes does not list
-    # (Kosovo) is land, not territorial water that a zone's country could claim.
-    c['land'] = atotal > 0
     layer('zone', z > 0, z, ztotal)
-    cc, cid, cm = layer('country', cty > 0, cty, atotal)
+    cc, cid, cm = layer('country', cty > 0, cty, ctotal)
     sc, sid, sm = layer('sub', sub > 0, sub, atotal)
 
     def joint(name, owner, lc, lid, lm):
@@ -269,20 +220,6 @@ def assign(c, keep, territory):
 
     own_country = owned(country, c['joint_country'], c['joint_country_area'])
     own_sub = owned(sub, c['joint_sub'], c['joint_sub_area'])
-
-    # Territorial waters (zone polygons reach 12 nautical miles out to sea, the land
-    # polygons stop at the coast) answer the country of their zone when the zone
-    # belongs to one country only. Nothing on land changes.
-    owners = collections.defaultdict(set)
-    for (o, z) in own_country:
-        owners[z].add(o)
-    zone_country = np.zeros(65536, dtype=np.int64)
-    for z, os_ in owners.items():
-        if len(os_) == 1:
-            zone_country[z] = next(iter(os_))
-    water = (zone > 0) & (country == 0) & ~c['land']
-    country = np.where(water, zone_country[zone], country)
-    # Only a zone's own country owns its cells now, so its waters cannot contradict it.
     assert not ((zone > 0) & (country > 0) & (territory[zone] != 0) & (territory[zone] != country)).any()
     return dict(cell_zone=zone.reshape(GRID, GRID), cell_country=country.reshape(GRID, GRID),
                 cell_sub=sub.reshape(GRID, GRID), cell_weight=weight.reshape(GRID, GRID),
@@ -291,6 +228,51 @@ def assign(c, keep, territory):
                 contradictions=contradictions, contradiction_share=contradiction_share,
                 all_country=c['all_country'], all_sub=c['all_sub'])
 
+
+
+class ZoneLists:
+    """The zones of each country and subdivision, and which table lists them."""
+
+    def __init__(self, country_lists, country_fallbacks, sub_lists, sub_fallbacks, parents, raw_country_lists, zones):
+        self.country_lists = country_lists
+        self.country_fallbacks = country_fallbacks
+        self.sub_lists = sub_lists
+        self.sub_fallbacks = sub_fallbacks
+        self.parents = parents
+        self.raw_country_lists = raw_country_lists   # before tzdata's check
+        self.notes = []
+        # A country with several zones is listed through its subdivisions; one without
+        # any subdivision iso-codes knows in the data keeps its main zone in the
+        # country table rather than answering nothing.
+        self.single = {c: lst for c, lst in country_lists.items() if len(lst) == 1}
+        self.multi = {c for c, lst in country_lists.items() if len(lst) > 1}
+        for c in sorted(self.multi):
+            if not any(s[:2] == c for s in sub_lists):
+                self.notes.append('%s has several zones (%s) but no subdivision to list them under; it lists only %s.'
+                                  % (c, ', '.join(zones[z] for z in country_lists[c]), zones[country_lists[c][0]]))
+                self.single[c] = country_lists[c][:1]
+                self.multi.discard(c)
+        self.listed_subdivisions = sorted((s for s in sub_lists if s[:2] in self.multi), key=subdivision_key)
+        self.sub_countries = {s[:2] for s in self.listed_subdivisions}
+        self.subdivision_records = sum(len(sub_lists[s]) for s in self.listed_subdivisions)
+
+    def of_country(self, code, zones):
+        """The zone names the library lists for a country."""
+        if code in self.single:
+            return [zones[self.single[code][0]]]
+        seen = []
+        if code in self.multi:
+            for s in self.listed_subdivisions:
+                if s[:2] == code:
+                    for z in self.sub_lists[s]:
+                        if zones[z] not in seen:
+                            seen.append(zones[z])
+        return seen
+
+    def of_subdivision(self, code, zones):
+        if code[:2] in self.multi:
+            return [zones[z] for z in self.sub_lists.get(code, [])]
+        return [zones[self.single[code[:2]][0]]] if code[:2] in self.single else []
 
 
 def zone_lists(stats, zones, iso, zone_countries):
@@ -331,7 +313,6 @@ def zone_lists(stats, zones, iso, zone_countries):
             keep = [z for z in lst if not zone_countries.get(zones[z]) or code[:2] in zone_countries[zones[z]]]
             if keep:
                 lists[code] = keep
-    NOTES_RAW_LISTS.update(raw_country_lists)
 
     # Parent subdivisions (regions above provinces, say) collect their children's zones.
     area_of = collections.defaultdict(lambda: collections.defaultdict(float))
@@ -348,6 +329,7 @@ def zone_lists(stats, zones, iso, zone_countries):
         if code not in sub_lists:
             parent_lists[code] = [z for z, _ in sorted(d.items(), key=lambda kv: (-kv[1], zones[kv[0]]))]
     sub_lists.update(parent_lists)
-    return country_lists, country_fallbacks, sub_lists, sub_fallbacks, sorted(parent_lists)
+    return ZoneLists(country_lists, country_fallbacks, sub_lists, sub_fallbacks, sorted(parent_lists),
+                     raw_country_lists, zones)
 
 

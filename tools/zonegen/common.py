@@ -10,28 +10,24 @@ LAT_MIN, LAT_MAX = -60.0, 80.0
 LON_MIN, LON_MAX = -180.0, 180.0
 MAX_PROPERTIES = 4096
 UNKNOWN_TARGETS = {'zone': 0.03, 'country': 0.02, 'sub': 0.08}
-# What a merge of the property limit costs per unit of area, by the value it drops:
-# one over the unknown share that the layer has left under its target once its
-# cells are chosen (set by set_merge_weights before the merges). A layer whose
-# threshold already takes nearly all of its target cannot pay for the limit too.
-MERGE_WEIGHT = {}
-MERGE_HEADROOM = {}   # that unknown share, by the value a merge drops
-MERGE_LAYERS = {'subdivision': 'sub', 'zone': 'zone', 'country': 'country'}
 VANISH_PENALTY = 5
+MERGE_LAYERS = {'subdivision': 'sub', 'zone': 'zone', 'country': 'country'}
 
 
-def set_merge_weights(chosen, zone_contradiction_share):
-    """The merge weights from the expected unknown share of each layer's chosen
-    cells (and, for zones, the cells that answer no zone for their country)."""
-    for kind, layer in MERGE_LAYERS.items():
-        used = chosen[layer]['unknown'] + (zone_contradiction_share if layer == 'zone' else 0.0)
-        # A layer with no room left still gets a finite weight, so the limit is met.
-        MERGE_HEADROOM[kind] = max(UNKNOWN_TARGETS[layer] - used, 1e-4)
-        MERGE_WEIGHT[kind] = 1 / MERGE_HEADROOM[kind]
+class MergeWeights:
+    """What a merge of the property limit costs per unit of area, by the value it
+    drops: one over the unknown share that the layer has left under its target once
+    its cells are chosen (and, for zones, the cells that answer no zone for their
+    country). A layer whose threshold already takes nearly all of its target cannot
+    pay for the limit too."""
 
-
-NOTES = []   # extra lines for the report
-NOTES_RAW_LISTS = {}   # country -> zones owning cells there, before tzdata's check
+    def __init__(self, chosen, zone_contradiction_share):
+        self.headroom, self.weight = {}, {}
+        for kind, layer in MERGE_LAYERS.items():
+            used = chosen[layer]['unknown'] + (zone_contradiction_share if layer == 'zone' else 0.0)
+            # A layer with no room left still gets a finite weight, so the limit is met.
+            self.headroom[kind] = max(UNKNOWN_TARGETS[layer] - used, 1e-4)
+            self.weight[kind] = 1 / self.headroom[kind]
 
 
 def log(*args):
@@ -74,8 +70,6 @@ def cell_weights(cells):
     rows = cells // GRID
     return np.cos(np.radians(LAT_MIN + (rows + 0.5) * (LAT_MAX - LAT_MIN) / GRID))
 
-
-# A zone claims its area for its country only where the boundary data gives that
 
 def morton(rows, cols):
     code = np.zeros_like(rows, dtype=np.uint32)

@@ -104,6 +104,7 @@ class Admin1:
         self.reconciled = []     # (source code, name, code used, basis)
         self.unmatched = []      # (source code, name)
         self.no_country = collections.defaultdict(list)   # admin name -> feature names
+        self.no_country_features = collections.defaultdict(list)   # admin name -> feature numbers
         names_by_key = collections.defaultdict(list)
         for code, entry in iso.subdivisions.items():
             for text in [entry['name']] + entry['name'].split(','):
@@ -134,6 +135,7 @@ class Admin1:
             if country is None:
                 self.rejected['no country iso-codes knows (%s)' % (get('admin') or '?')] += 1
                 self.no_country[get('admin') or '?'].append(get('name') or '?')
+                self.no_country_features[get('admin') or '?'].append(len(self.country))
             elif subdivision is None and code not in iso.dual:
                 self.rejected['subdivision code not in iso-codes (%s)' % country] += 1
             self.country.append(country)

@@ -7,14 +7,28 @@ import os
 
 import numpy as np
 
-from common import (GRID, MAX_PROPERTIES, MERGE_WEIGHT, VANISH_PENALTY, alpha2_key, base37, morton)
+from common import GRID, MAX_PROPERTIES, VANISH_PENALTY, alpha2_key, base37, morton, subdivision_key
+from layout import (CELL_CODE_BITS, CELL_CODE_MASK, COUNTRY_ZONE, INDEX, PROPERTY, PROPERTY_HIGH_SHIFT, SUBDIVISION_ZONE)
 
 
-def build_properties(stats, zones, offsets, no_zone):
+class Properties:
+    """The spatial properties under their limit and what the merges dropped."""
+
+    def __init__(self, records, cell_prop, initial, dropped, vanished_subs, vanished_zones):
+        self.records = records            # [(zone offset, part, country key)], by property index
+        self.cell_prop = cell_prop        # property index per cell, GRID x GRID
+        self.initial = initial
+        self.dropped = dropped
+        self.vanished_subs = vanished_subs
+        self.vanished_zones = vanished_zones
+
+
+def build_properties(stats, zones, offsets, no_zone, merge):
     """Distinct (zone, country, subdivision) triples, reduced below the limit by
-    dropping, cheapest first (by MERGE_WEIGHT, set from each layer's headroom), the
-    subdivision, the zone or the country of properties, where the coarser property
+    dropping, cheapest first (by the merge weights, set from each layer's headroom),
+    the subdivision, the zone or the country of properties, where the coarser property
     exists."""
+    MERGE_WEIGHT = merge.weight
     countries, subdivisions = stats['countries'], stats['subdivisions']
     cz, cc, cs = stats['cell_zone'].ravel(), stats['cell_country'].ravel(), stats['cell_sub'].ravel()
     weight = stats['cell_weight'].ravel()
@@ -118,7 +132,7 @@ def build_properties(stats, zones, offsets, no_zone):
         part = base37(subdivisions[s - 1].split('-')[1]) if s else 0
         ckey = alpha2_key(countries[c - 1]) if c else 0
         records.append((zone_off, part, ckey))
-    return records, cell_prop, initial, dropped, vanished_subs, vanished_zones
+    return Properties(records, cell_prop, initial, dropped, vanished_subs, vanished_zones)
 
 
 def build_index(cell_prop):
@@ -148,36 +162,50 @@ def verify_tables(blob, ctab, stab, ptab, itab):
     no_zone = len(blob) - 1
     name_at = lambda off: blob[off:blob.index(b'\0', off)]
 
-    ckeys = [int.from_bytes(ctab[i:i + 2], 'little') for i in range(0, len(ctab), 4)]
+    crecs = COUNTRY_ZONE.records(ctab)
+    ckeys = [k for k, _ in crecs]
     assert ckeys == sorted(set(ckeys)), 'country table ascending, one record per country'
-    assert all(int.from_bytes(ctab[i + 2:i + 4], 'little') in starts for i in range(0, len(ctab), 4))
+    assert all(z in starts for _, z in crecs)
 
-    skeys = [int.from_bytes(stab[i:i + 4], 'little') for i in range(0, len(stab), 6)]
-    szones = [int.from_bytes(stab[i + 4:i + 6], 'little') for i in range(0, len(stab), 6)]
+    srecs = SUBDIVISION_ZONE.records(stab)
+    skeys = [k for k, _ in srecs]
     assert skeys == sorted(skeys), 'subdivision table ascending'
-    assert all(z in starts for z in szones), 'subdivision zones are names, never the no-zone offset'
+    assert all(z in starts for _, z in srecs), 'subdivision zones are names, never the no-zone offset'
     per_key = collections.defaultdict(list)
-    for k, z in zip(skeys, szones):
+    for k, z in srecs:
         per_key[k].append(z)
     assert all(len(v) == len(set(v)) for v in per_key.values()), 'a zone once per subdivision'
     assert not ({k >> 16 for k in skeys} & set(ckeys)), 'no country in both tables'
 
-    props = [(int.from_bytes(ptab[i:i + 4], 'little'), int.from_bytes(ptab[i + 4:i + 6], 'little'))
-             for i in range(0, len(ptab), 6)]
+    props = PROPERTY.records(ptab)
     assert 0 < len(props) <= MAX_PROPERTIES, 'property count'
     assert props[0] == (no_zone, 0), 'record 0 is no data'
     assert all((a & 0xFFFF) in starts or (a & 0xFFFF) == no_zone for a, _ in props)
     order = [(name_at(a & 0xFFFF), c >> 8, c & 0xFF, a >> 16) for a, c in props]
     assert order == sorted(order) and len(set(order)) == len(order), 'properties sorted, unique'
 
-    recs = [(int.from_bytes(itab[i:i + 4], 'little'), itab[i + 4]) for i in range(0, len(itab), 5)]
-    codes = [u & 0x3FFFFF for u, _ in recs]
-    pidx = [((u >> 28) << 8) | b for u, b in recs]
-    assert all((u >> 22) & 0x3F == 0 for u, _ in recs), 'bits 22-27 zero'
+    recs = INDEX.records(itab)
+    codes = [u & CELL_CODE_MASK for u, _ in recs]
+    pidx = [((u >> PROPERTY_HIGH_SHIFT) << 8) | b for u, b in recs]
+    assert all((u >> CELL_CODE_BITS) & 0x3F == 0 for u, _ in recs), 'bits 22-27 zero'
     assert all(b < a for b, a in zip(codes, codes[1:])), 'cell codes strictly ascending'
     assert all(p < len(props) for p in pidx), 'property index in range'
     assert all(p != q for p, q in zip(pidx, pidx[1:])), 'no redundant records'
     assert pidx and pidx[0] != 0, 'a leading no-data run is implicit'
+
+
+def grid_tables(lists, zones, offsets, props, starts, pidx):
+    """The bytes of the country zone, subdivision zone, property and index tables."""
+    ctab = b''.join(COUNTRY_ZONE.pack(alpha2_key(c), offsets[zones[lists.single[c][0]]])
+                    for c in sorted(lists.single, key=alpha2_key))
+    stab = bytearray()
+    for code in lists.listed_subdivisions:
+        for z in lists.sub_lists[code]:
+            stab += SUBDIVISION_ZONE.pack(subdivision_key(code), offsets[zones[z]])
+    ptab = b''.join(PROPERTY.pack(zone_off | (part << 16), ckey) for zone_off, part, ckey in props.records)
+    itab = b''.join(INDEX.pack(code | ((p >> 8) << PROPERTY_HIGH_SHIFT), p & 0xFF)
+                    for code, p in zip(starts.tolist(), pidx.tolist()))
+    return bytes(ctab), bytes(stab), bytes(ptab), bytes(itab)
 
 
 # ---------------------------------------------------------------------------
@@ -206,26 +234,66 @@ def escape_bytes(data, width=100, text=False):
     return '\n'.join(lines)
 
 
-def write_cpp(path, header_lines, tables):
-    out = []
-    out.extend('// ' + line for line in header_lines)
-    out.append('')
-    out.append('#include "../lyzonedata_p.h"')
-    out.append('')
-    out.append('namespace LyZoneData {')
-    for name, ctype, data, size_name, size_value, size_type, comment in tables:
-        out.append('')
-        out.append('// ' + comment)
-        out.append('const %s %s[] =' % (ctype, name))
-        out.append(escape_bytes(data, text=(name == 'zoneNames')) + ';')
-        out.append('const %s %s = %d;' % (size_type, size_name, size_value))
-    out.append('')
-    out.append('} // namespace LyZoneData')
-    out.append('')
-    text = '\n'.join(out)
+class Table:
+    """A generated array and its size constant."""
+
+    def __init__(self, name, data, size_name, size, comment, text=False):
+        self.name, self.data, self.size_name, self.size, self.comment, self.text = \
+            name, data, size_name, size, comment, text
+
+    def definition(self):
+        return ['', '// ' + self.comment,
+                'const %s %s[] =' % ('char' if self.text else 'unsigned char', self.name),
+                escape_bytes(self.data, text=self.text) + ';',
+                'const quint32 %s = %d;' % (self.size_name, self.size)]
+
+    def declaration(self):
+        return ['', '// ' + self.comment,
+                'extern const %s %s[];' % ('char' if self.text else 'unsigned char', self.name),
+                'extern const quint32 %s;' % self.size_name]
+
+
+class Scalar:
+    """A generated constant."""
+
+    def __init__(self, name, ctype, value, comment):
+        self.name, self.ctype, self.value, self.comment = name, ctype, value, comment
+
+    def definition(self):
+        return ['', '// ' + self.comment, 'const %s %s = %d;' % (self.ctype, self.name, self.value)]
+
+    def declaration(self):
+        return ['', '// ' + self.comment, 'extern const %s %s;' % (self.ctype, self.name)]
+
+
+def write_text(path, text):
     tmp = path + '.tmp'
-    with open(tmp, 'w', encoding='ascii', newline='\n') as f:
+    with open(tmp, 'w', encoding='utf-8', newline='\n') as f:
         f.write(text)
     os.replace(tmp, path)
 
 
+def write_cpp(path, header_lines, items):
+    out = ['// ' + line for line in header_lines]
+    out += ['', '#include "lyzonedata_p.h"', '', 'namespace LyZoneData {']
+    for item in items:
+        out += item.definition()
+    out += ['', '} // namespace LyZoneData', '']
+    write_text(path, '\n'.join(out))
+
+
+def write_declarations(path, header_lines, items):
+    """The header declaring every generated table and constant."""
+    out = ['// ' + line for line in header_lines]
+    out += ['', '#ifndef LYZONEDATA_P_H', '#define LYZONEDATA_P_H', '',
+            '//', '//  W A R N I N G', '//  -------------', '//',
+            '// This file is not part of the LyI18n API. It may change from version to version',
+            '// without notice, or even be removed.', '//', '',
+            '// The generated zone and spatial tables (lyzonedata.cpp, lylocationdata.cpp); their',
+            '// record layouts are in lyzonelayout_p.h. All multi-byte fields are little-endian',
+            '// and packed without gaps; readers must read them unaligned.', '',
+            '#include "lyzonelayout_p.h"', '', '#include <QtGlobal>', '', 'namespace LyZoneData {']
+    for item in items:
+        out += item.declaration()
+    out += ['', '} // namespace LyZoneData', '', '#endif // LYZONEDATA_P_H', '']
+    write_text(path, '\n'.join(out))
