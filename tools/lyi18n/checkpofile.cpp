@@ -101,7 +101,8 @@ std::pair<qsizetype, qsizetype> Layout::position(qsizetype keywordOffset, qsizet
         return {line, column};
     };
     qsizetype i = m_bytes.indexOf('"', keywordOffset);
-    if (i < 0 || m_bytes.indexOf('\n', keywordOffset) < i)
+    const qsizetype lineEnd = m_bytes.indexOf('\n', keywordOffset);
+    if (i < 0 || (lineEnd >= 0 && lineEnd < i))
         return {0, 0};
     qsizetype produced = 0;
     qsizetype lastClose = i;

@@ -37,6 +37,7 @@ public:
 
     // The entries of a domain ("messages" for those before any domain directive).
     QList<EntryLayout> entries(const QByteArray &domain) const { return m_domains.value(domain); }
+    QList<QByteArray> domains() const { return m_domains.keys(); }
     qsizetype lineOf(qsizetype offset) const;
     // The line and column (in characters, from 1) in the file of the byte at
     // valueOffset of the text that the msgstr keyword at keywordOffset gives, read

@@ -174,8 +174,9 @@ void explainError(const QString &text, Markup &markup)
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && depth++ > 0) {
-            const qsizetype start = wrapped.lastIndexOf(QLatin1Char('<'), qsizetype(reader.characterOffset()) - 1);
-            stack.append({reader.qualifiedName().toString(), start});
+            const qsizetype end = qsizetype(reader.characterOffset());
+            const qsizetype start = end > 0 ? wrapped.lastIndexOf(QLatin1Char('<'), end - 1) : 0;
+            stack.append({reader.qualifiedName().toString(), qMax<qsizetype>(start, 0)});
         } else if (token == QXmlStreamReader::EndElement && --depth > 0 && !stack.isEmpty()) {
             stack.removeLast();
         }
@@ -198,7 +199,7 @@ void explainError(const QString &text, Markup &markup)
 
     // An end tag that does not match: the reader stops right after it.
     static const QRegularExpression endTag(QStringLiteral("^</([^\\s>]+)\\s*>$"));
-    const qsizetype endStart = wrapped.lastIndexOf(QLatin1String("</"), stop - 1);
+    const qsizetype endStart = stop > 0 ? wrapped.lastIndexOf(QLatin1String("</"), stop - 1) : -1;
     const QRegularExpressionMatch match =
         endStart >= 0 ? endTag.match(QStringView(wrapped).mid(endStart, stop - endStart)) : QRegularExpressionMatch();
     if (match.hasMatch()) {

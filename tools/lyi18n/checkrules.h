@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-struct LyuitTagDef;
+class LyuitTagDef;
 
 namespace CheckRules
 {
