@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs `lyi18n check` on catalogs of this machine and counts false errors: errors in
-# files that `msgfmt --check` accepts. Usage:
+# Runs `lyi18n check` on catalogs of this machine and counts the files that `msgfmt
+# --check` accepts but the check fails (each such file is listed with its errors). Usage:
 #   scripts/check-system-catalogs.sh [--tool PATH] [--count N] [--step S] [--keep DIR]
 # The selection is fixed by the machine's contents: every .mo file under
 # /usr/share/locale/*/LC_MESSAGES/, sorted by path in the C locale, turned back into a
@@ -34,7 +34,7 @@ n=0
 selected=0
 checked=0
 accepted=0
-false_errors=0
+failed_accepted=0
 refused_by_both=0
 refused_by_msgfmt_only=0
 for mo in $(ls /usr/share/locale/*/LC_MESSAGES/*.mo | LC_ALL=C sort); do
@@ -58,8 +58,8 @@ for mo in $(ls /usr/share/locale/*/LC_MESSAGES/*.mo | LC_ALL=C sort); do
     if [ $msgfmt_ok = 1 ]; then
         accepted=$((accepted + 1))
         if [ $check_ok = 0 ]; then
-            false_errors=$((false_errors + 1))
-            echo "false error: $mo"
+            failed_accepted=$((failed_accepted + 1))
+            echo "error in a file msgfmt --check accepts: $mo"
             echo "$report" | grep ': error: ' | head -5 | sed 's/^/    /'
         fi
     elif [ $check_ok = 0 ]; then
@@ -69,5 +69,5 @@ for mo in $(ls /usr/share/locale/*/LC_MESSAGES/*.mo | LC_ALL=C sort); do
         echo "passed, msgfmt --check refuses: $mo"
     fi
 done
-echo "catalogs checked: $checked; msgfmt --check accepts $accepted, of which lyi18n check fails $false_errors;" \
+echo "catalogs checked: $checked; msgfmt --check accepts $accepted, of which lyi18n check fails $failed_accepted;" \
      "msgfmt refuses $((checked - accepted)) (lyi18n check fails $refused_by_both of them)"

@@ -117,6 +117,10 @@ void tst_Lyi18nCheck::check_data()
         (), 1, "x.po:2: error: the header's Plural-Forms \"nplurals=2; plural=n % 3;\" picks form 2 for n = 2, but nplurals=2",
         "x.po: 1 translated, 0 fuzzy, 0 untranslated, 1 errors, 0 warnings");
     // what gettext accepts, the checker accepts
+    ROW("field name in lower case", "x.po",
+        "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"plural-forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+        "msgid \"%1 file\"\nmsgid_plural \"%1 files\"\nmsgstr[0] \"Eine Datei\"\nmsgstr[1] \"%1 Dateien\"\n",
+        (), 0, "x.po: 1 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings");
     ROW("rule without the final semicolon", "x.po",
         po("msgid \"%1 file\"\nmsgid_plural \"%1 files\"\nmsgstr[0] \"Eine Datei\"\nmsgstr[1] \"%1 Dateien\"\n",
            "nplurals=2; plural=(n != 1)"),
@@ -150,6 +154,12 @@ void tst_Lyi18nCheck::check_data()
     ROW("unflagged conversions of a program's own", "x.po",
         po("msgid \"%P%X: %s does not support %s\\n\"\nmsgstr \"%1$P%2$X: %4$s %3$s desteklemiyor\\n\"\n"), (), 0,
         "x.po: 1 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings");
+    ROW("C widths of strftime", "x.po", po("msgid \"%d: %+4Y-%m-%d\"\nmsgstr \"%d: %4Y.%m.%d\"\n"), (), 0,
+        "x.po: 1 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings");
+    ROW("percent sign before the number", "x.po",
+        po("msgid \"Allow volume above 100%\"\nmsgstr \"Sesin %100’ü geçmesine izin ver\"\n\n"
+           "msgid \"Zoom to 50 %\"\nmsgstr \"%50 yakınlaştır\"\n"),
+        (), 0, "x.po: 2 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings");
     ROW("a placeholder before a letter", "x.po", po("msgid \"%1s left\"\nmsgstr \"noch %1 s\"\n"), (), 0,
         "x.po: 1 translated, 0 fuzzy, 0 untranslated, 0 errors, 0 warnings");
     ROW("invented placeholder beside C conversions", "x.po", po("msgid \"%s of %1\"\nmsgstr \"%s von %2\"\n"), (), 1,

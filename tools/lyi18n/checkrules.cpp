@@ -73,9 +73,11 @@ qsizetype cConversionLength(QStringView text, qsizetype p)
 }
 }
 
-QList<Placeholder> placeholders(const QString &text)
+namespace
 {
-    // Where the C conversions are, read from left to right as printf() reads them.
+// Where the C conversions are, read from left to right as printf() reads them.
+std::vector<std::pair<qsizetype, qsizetype>> cConversions(const QString &text)
+{
     std::vector<std::pair<qsizetype, qsizetype>> conversions;
     for (qsizetype p = text.indexOf(QLatin1Char('%')); p >= 0; p = text.indexOf(QLatin1Char('%'), p)) {
         const qsizetype length = cConversionLength(text, p);
@@ -83,6 +85,33 @@ QList<Placeholder> placeholders(const QString &text)
             conversions.emplace_back(p, p + length);
         p += qMax<qsizetype>(length, 1);
     }
+    return conversions;
+}
+}
+
+bool hasCConversions(const QString &text)
+{
+    return !cConversions(text).empty();
+}
+
+bool writesPercentOf(const QString &text, int number)
+{
+    const QString digits = QString::number(number);
+    for (qsizetype at = text.indexOf(digits); at >= 0; at = text.indexOf(digits, at + 1)) {
+        if (at > 0 && text.at(at - 1).isDigit())
+            continue;
+        qsizetype after = at + digits.size();
+        if (after < text.size() && text.at(after).isSpace())
+            ++after;
+        if (after < text.size() && text.at(after) == QLatin1Char('%'))
+            return true;
+    }
+    return false;
+}
+
+QList<Placeholder> placeholders(const QString &text)
+{
+    const std::vector<std::pair<qsizetype, qsizetype>> conversions = cConversions(text);
     const auto inConversion = [&conversions](qsizetype p) {
         return std::any_of(conversions.cbegin(), conversions.cend(),
                            [p](const auto &span) { return p >= span.first && p < span.second; });

@@ -23,6 +23,11 @@ struct Placeholder {
     bool cConversion = false;
 };
 QList<Placeholder> placeholders(const QString &text);
+// Whether the text holds a C conversion (%s, %-15s, %2$d, %%).
+bool hasCConversions(const QString &text);
+// Whether the text writes the number with a percent sign after it ("100%", "99 %"): a
+// language that puts the sign first writes it as "%100", which is no placeholder either.
+bool writesPercentOf(const QString &text, int number);
 
 // An ampersand before a letter or digit; "&&" and entity references are none.
 bool hasAcceleratorMarker(const QString &text);

@@ -177,18 +177,28 @@ PluralRule readPluralRule(const char *header)
         rule.problem = QStringLiteral("no header entry (msgid \"\"); start the file with msginit");
         return rule;
     }
+    // The whole header, as the runtime and msgfmt read it: they look for "nplurals=" and
+    // "plural=" anywhere, whatever the field is called ("plural-forms:" is read too).
+    const QByteArrayView text(header, qsizetype(std::strlen(header)));
+    const PluralForms forms = PluralForms::fromHeader(text);
     char *field = po_header_field(header, "Plural-Forms");
-    const QByteArray value(field);
+    QByteArray value(field);
     std::free(field);
-    if (value.isEmpty()) {
-        rule.problem = QStringLiteral("the header has no Plural-Forms");
+    if (value.isEmpty() && forms.status() != PluralForms::Status::Missing) {
+        const qsizetype at = text.indexOf(QByteArrayView("plural="));
+        const qsizetype start = text.first(at).lastIndexOf('\n') + 1;
+        const qsizetype end = text.indexOf('\n', at);
+        value = text.sliced(start, (end < 0 ? text.size() : end) - start).toByteArray();
+    }
+    if (forms.status() == PluralForms::Status::Missing) {
+        rule.problem = value.isEmpty() ? QStringLiteral("the header has no Plural-Forms")
+                                       : QStringLiteral("the header's Plural-Forms \"%1\" is malformed")
+                                             .arg(QString::fromUtf8(value.left(80)));
         return rule;
     }
     const QString quoted = QLatin1Char('"')
         + (value.size() > 80 ? QString::fromUtf8(value.left(80)) + QLatin1String("...") : QString::fromUtf8(value))
         + QLatin1Char('"');
-    // The whole header, as the runtime and msgfmt read it.
-    const PluralForms forms = PluralForms::fromHeader(QByteArrayView(header, qsizetype(std::strlen(header))));
     if (!forms.isValid()) {
         rule.problem = QStringLiteral("the header's Plural-Forms %1 is malformed").arg(quoted);
         return rule;
@@ -217,8 +227,13 @@ PluralRule readPluralRule(const char *header)
 
 // What a form of a translation is compared with: the source texts read once per entry.
 struct SourceReading {
+    QString text;                   // the source texts, for what a translation may write
     QSet<int> placeholders;         // every %N of the source texts
     QSet<int> strictPlaceholders;   // those that are no part of a C conversion
+    // The source texts are a C format (C conversions and no placeholder of this
+    // library), so a %N of the translation is a C field width (%4Y for strftime) or
+    // argument position, whatever follows it.
+    bool cFormat = false;
     bool foreignFormat = false;
     bool markedUp = false;
     QList<CheckRules::Element> tags;
@@ -312,15 +327,19 @@ void Checker::checkForm(const QString &translation, const QString &keyword, cons
     const QString scripted = fence < 0 ? QString() : translation.mid(fence + qsizetype(sizeof(scriptFence) - 1));
 
     if (!source.foreignFormat) {
+        const auto invents = [&source](const CheckRules::Placeholder &p) {
+            return !p.cConversion && !source.placeholders.contains(p.number) && !source.cFormat
+                && !CheckRules::writesPercentOf(source.text, p.number);
+        };
         QSet<int> used;
         QSet<int> invented;
         for (const CheckRules::Placeholder &p : CheckRules::placeholders(ordinary)) {
             used.insert(p.number);
-            if (!p.cConversion && !source.placeholders.contains(p.number))
+            if (invents(p))
                 invented.insert(p.number);
         }
         for (const CheckRules::Placeholder &p : CheckRules::placeholders(scripted)) {
-            if (!p.cConversion && !source.placeholders.contains(p.number))
+            if (invents(p))
                 invented.insert(p.number);
         }
         if (!invented.isEmpty()) {
@@ -482,6 +501,7 @@ void Checker::checkDomain(po_file_t po, const char *domain)
             for (const Problem &p : std::as_const(found))
                 problem(p.line ? p.line : line, true, p.text);
         }
+        reading.text = plural ? source + QLatin1Char('\n') + sourcePlural : source;
         for (const QString &text : {source, sourcePlural}) {
             for (const CheckRules::Placeholder &p : CheckRules::placeholders(text)) {
                 reading.placeholders.insert(p.number);
@@ -489,6 +509,8 @@ void Checker::checkDomain(po_file_t po, const char *domain)
                     reading.strictPlaceholders.insert(p.number);
             }
         }
+        reading.cFormat = reading.strictPlaceholders.isEmpty()
+            && (CheckRules::hasCConversions(source) || CheckRules::hasCConversions(sourcePlural));
         CheckRules::Markup singularMarkup;
         CheckRules::Markup pluralMarkup;
         const bool singularMarkedUp = CheckRules::isMarkedUp(source, singularMarkup);
