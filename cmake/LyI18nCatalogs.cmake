@@ -73,7 +73,9 @@ endfunction()
 #   <target>_update      merges TEMPLATE (default <PO_DIR>/<domain>.pot) into every .po
 #                        file: new texts, fuzzy entries with the previous source text
 #                        (#|), obsolete entries kept at the end; no backup files.
-#   <target>_statistics  prints translated, fuzzy and untranslated counts per file.
+#                        It says of each file whether it changed.
+#   <target>_statistics  prints translated, fuzzy and untranslated counts per file; a
+#                        message of TEMPLATE that a file lacks counts as untranslated.
 function(lyi18n_add_catalogs target)
     cmake_parse_arguments(ARG "" "DOMAIN;PO_DIR;OUTPUT_DIR;INSTALL_DESTINATION;TEMPLATE;CHECK" "MARKUP_TAGS" ${ARGN})
     if(NOT ARG_DOMAIN OR NOT ARG_PO_DIR)
@@ -165,16 +167,21 @@ function(lyi18n_add_catalogs target)
             COMMAND ${CMAKE_COMMAND} -E false
             VERBATIM)
     endif()
+    find_program(MSGCMP_EXECUTABLE msgcmp)
+    set(_compare)
+    if(MSGCMP_EXECUTABLE)
+        set(_compare "-DLYI18N_TEMPLATE=${ARG_TEMPLATE}" "-DLYI18N_MSGCMP=${MSGCMP_EXECUTABLE}")
+    endif()
     add_custom_target(${target}_statistics
         COMMAND ${CMAKE_COMMAND} -DLYI18N_MODE=statistics "-DLYI18N_PO_FILES=${_po_files}"
-                "-DLYI18N_MSGFMT=${MSGFMT_EXECUTABLE}" -P "${LYI18N_PO_TOOLS_SCRIPT}"
+                "-DLYI18N_MSGFMT=${MSGFMT_EXECUTABLE}" ${_compare} -P "${LYI18N_PO_TOOLS_SCRIPT}"
         COMMENT "Translation statistics of ${ARG_DOMAIN}"
         VERBATIM)
 endfunction()
 
 # lyi18n_extract_messages(<target> OUTPUT <file.pot> SOURCES <files>...
 #                         [PACKAGE_NAME <name>] [PACKAGE_VERSION <version>]
-#                         [WORKING_DIRECTORY <dir>])
+#                         [WORKING_DIRECTORY <dir>] [CHECK ERROR|WARNING|OFF])
 #
 # Adds a target, not built by default, that extracts the messages of C++ and QML (or
 # JavaScript) SOURCES with xgettext into the template OUTPUT:
@@ -191,8 +198,11 @@ endfunction()
 # Source references are relative to WORKING_DIRECTORY (default: the current source
 # directory) and carry no line numbers, and the creation date is left out, so
 # regenerating from unchanged sources gives the same file.
+# The finished template is checked with `lyi18n check` for the faults of its source
+# texts (UI markers), which are then reported once here rather than in every language;
+# CHECK (default LYI18N_CHECK_CATALOGS) says whether an error fails the target.
 function(lyi18n_extract_messages target)
-    cmake_parse_arguments(ARG "" "OUTPUT;PACKAGE_NAME;PACKAGE_VERSION;WORKING_DIRECTORY" "SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "OUTPUT;PACKAGE_NAME;PACKAGE_VERSION;WORKING_DIRECTORY;CHECK" "SOURCES" ${ARGN})
     if(NOT ARG_OUTPUT OR NOT ARG_SOURCES)
         message(FATAL_ERROR "lyi18n_extract_messages needs OUTPUT and SOURCES")
     endif()
@@ -227,6 +237,13 @@ function(lyi18n_extract_messages target)
                                 "only C++ sources and headers and QML or JavaScript files are read")
         endif()
     endforeach()
+    if(NOT DEFINED ARG_CHECK)
+        set(ARG_CHECK "${LYI18N_CHECK_CATALOGS}")
+    endif()
+    string(TOUPPER "${ARG_CHECK}" ARG_CHECK)
+    if(NOT ARG_CHECK MATCHES "^(ERROR|WARNING|OFF)$")
+        message(FATAL_ERROR "lyi18n_extract_messages: CHECK must be ERROR, WARNING or OFF, not \"${ARG_CHECK}\"")
+    endif()
     _lyi18n_find_tool(XGETTEXT_EXECUTABLE xgettext lyi18n_extract_messages)
     file(STRINGS "${LYI18N_XGETTEXT_KEYWORDS_FILE}" _cpp_keywords REGEX "^--keyword=")
     file(STRINGS "${LYI18N_XGETTEXT_QML_KEYWORDS_FILE}" _qml_keywords REGEX "^--keyword=")
@@ -248,6 +265,16 @@ function(lyi18n_extract_messages target)
         list(APPEND _steps COMMAND ${XGETTEXT_EXECUTABLE} --language=JavaScript ${_qml_keywords} ${_join}
                                    ${_common} ${_qml})
     endif()
+    set(_check)
+    set(_checker_DEPENDS)
+    if(NOT ARG_CHECK STREQUAL "OFF")
+        _lyi18n_checker(_checker lyi18n_extract_messages)
+        set(_check COMMAND "${_checker}" check)
+        if(ARG_CHECK STREQUAL "WARNING")
+            list(APPEND _check --errors-as-warnings)
+        endif()
+        list(APPEND _check "${_output}")
+    endif()
     add_custom_target(${target}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_output_dir}
         COMMAND ${CMAKE_COMMAND} -E rm -f ${_output}
@@ -255,9 +282,13 @@ function(lyi18n_extract_messages target)
         COMMAND ${CMAKE_COMMAND} -DLYI18N_POT_FILE=${_output}
                 "-DLYI18N_POT_NOTICE=Messages of ${ARG_PACKAGE_NAME} ${ARG_PACKAGE_VERSION}, extracted from its sources by the build target ${target} (xgettext)."
                 -P ${LYI18N_PO_TOOLS_SCRIPT}
+        ${_check}
         WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
         COMMENT "Extracting messages into ${ARG_OUTPUT}"
         VERBATIM)
+    if(_checker_DEPENDS)
+        add_dependencies(${target} ${_checker_DEPENDS})
+    endif()
 endfunction()
 
 # lyi18n_application(<target> [CATALOGS <catalogs-target>...])

@@ -5,9 +5,12 @@
 #       Finishes a template written by xgettext (see normalize_template below).
 #   cmake -DLYI18N_MODE=update -DLYI18N_TEMPLATE=<file.pot> -DLYI18N_PO_FILES=<a.po;b.po> -DLYI18N_MSGMERGE=<msgmerge> -P ...
 #       Merges the template into every .po file in place, keeping the previous source
-#       texts of fuzzy entries (#|) and writing no backup files.
-#   cmake -DLYI18N_MODE=statistics -DLYI18N_PO_FILES=<...> -DLYI18N_MSGFMT=<msgfmt> -P ...
-#       Prints translated, fuzzy and untranslated counts per file.
+#       texts of fuzzy entries (#|) and writing no backup files, and says of each file
+#       whether it changed ("updated <file>") or not ("unchanged <file>").
+#   cmake -DLYI18N_MODE=statistics -DLYI18N_PO_FILES=<...> -DLYI18N_MSGFMT=<msgfmt>
+#         [-DLYI18N_TEMPLATE=<file.pot> -DLYI18N_MSGCMP=<msgcmp>] -P ...
+#       Prints translated, fuzzy and untranslated counts per file; a message of the
+#       template that a file lacks counts as untranslated there.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED LYI18N_MODE)
@@ -88,20 +91,66 @@ elseif(LYI18N_MODE STREQUAL "update")
     if(NOT EXISTS "${LYI18N_TEMPLATE}")
         message(FATAL_ERROR "The template ${LYI18N_TEMPLATE} does not exist; build the extraction target first.")
     endif()
+    set(changed 0)
+    set(unchanged 0)
     foreach(po IN LISTS LYI18N_PO_FILES)
+        file(SHA256 "${po}" before)
         execute_process(COMMAND "${LYI18N_MSGMERGE}" --quiet --update --previous --backup=none
                                 "${po}" "${LYI18N_TEMPLATE}"
                         RESULT_VARIABLE rc)
         if(NOT rc EQUAL 0)
             message(FATAL_ERROR "msgmerge failed on ${po}")
         endif()
-        message("updated ${po}")
+        file(SHA256 "${po}" after)
+        if(before STREQUAL after)
+            message("unchanged ${po}")
+            math(EXPR unchanged "${unchanged} + 1")
+        else()
+            message("updated ${po}")
+            math(EXPR changed "${changed} + 1")
+        endif()
     endforeach()
+    message("${changed} updated, ${unchanged} unchanged")
 elseif(LYI18N_MODE STREQUAL "statistics")
+    set(compare FALSE)
+    if(LYI18N_TEMPLATE AND LYI18N_MSGCMP)
+        if(EXISTS "${LYI18N_TEMPLATE}")
+            set(compare TRUE)
+        else()
+            message("No template ${LYI18N_TEMPLATE}: messages missing from a file are not counted.")
+        endif()
+    endif()
     foreach(po IN LISTS LYI18N_PO_FILES)
-        execute_process(COMMAND "${LYI18N_MSGFMT}" --statistics -o /dev/null "${po}"
+        # In the C locale, so that the counts can be read back.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C LANGUAGE=
+                                "${LYI18N_MSGFMT}" --statistics -o /dev/null "${po}"
                         RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE text)
         string(STRIP "${text}" text)
+        if(compare AND rc EQUAL 0)
+            # The template's messages that the file lacks altogether (fuzzy and
+            # untranslated entries count as present: msgfmt counts them already).
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C LANGUAGE=
+                                    "${LYI18N_MSGCMP}" --use-fuzzy --use-untranslated --no-fuzzy-matching
+                                    "${po}" "${LYI18N_TEMPLATE}"
+                            OUTPUT_VARIABLE compared ERROR_VARIABLE compared)
+            string(REGEX MATCHALL ": this message is used but not defined in " missing "${compared}")
+            list(LENGTH missing missing)
+            if(missing GREATER 0)
+                string(REGEX REPLACE "\\.$" "" text "${text}")
+                if(text MATCHES "([0-9]+) untranslated messages?")
+                    math(EXPR untranslated "${CMAKE_MATCH_1} + ${missing}")
+                    string(REGEX REPLACE "[0-9]+ untranslated messages?" "${untranslated} untranslated messages"
+                           text "${text}")
+                else()
+                    if(missing EQUAL 1)
+                        string(APPEND text ", 1 untranslated message")
+                    else()
+                        string(APPEND text ", ${missing} untranslated messages")
+                    endif()
+                endif()
+                string(APPEND text " (${missing} missing from the file).")
+            endif()
+        endif()
         message("${po}: ${text}")
     endforeach()
 else()

@@ -28,8 +28,9 @@
 
 // Internals that the package's own lyi18n tool calls, exported from every build because
 // the tool is installed with the library: its catalog checker reads translations with
-// the library's own readers (the markup outline, the UI-marker split, the scripted-text
-// syntax check and the markup tables they use), so a translation passes the check
+// the library's own readers (the plural grammar, the markup outline and its ampersand
+// protection, the UI-marker split, the scripted-text syntax check and the markup tables
+// they use), so a translation passes the check
 // exactly when the library reads it as intended. Not part of the API: declared only in
 // private headers, which are never installed, and inside the namespace LyI18nPrivate,
 // so that an application's own function or class of the same name (a global

@@ -36,8 +36,8 @@ for lang in de fr; do
 done
 
 echo
-echo "== Language fallback: Polish has no @info:status 'Open', so the walk goes on to German"
-"$tool" translate -d "$domain" --locale-dir "$locale" -l pl:de -c '@info:status' Open
+echo "== Language fallback: the example domain has no Swedish catalog, so the walk goes on to German"
+"$tool" translate -d "$domain" --locale-dir "$locale" -l sv:de -c '@info:status' Open
 
 echo
 echo "== Semantic markup, rendered for a terminal, as plain text and as rich text"

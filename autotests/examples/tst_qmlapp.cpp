@@ -56,13 +56,13 @@ Texts windowIn(const QString &language)
                      {QStringLiteral("languageLabel"), QStringLiteral("Langue")},
                      {QStringLiteral("languageBox"), QStringLiteral("français")},
                      {QStringLiteral("openButton"), QStringLiteral("Ouvrir")}};
-    // The Polish catalog leaves the hint untranslated: the source text with Polish quotes.
     if (language == QLatin1String("pl"))
         return Texts{{QStringLiteral("window"), QStringLiteral("Przykład QML")},
                      {QStringLiteral("greeting"), QStringLiteral("Witaj, QML!")},
                      {QStringLiteral("selection"), QStringLiteral("Zaznaczono 2 elementy")},
                      {QStringLiteral("copied"), QStringLiteral("5 plików zostało skopiowanych do /tmp.")},
-                     {QStringLiteral("hint"), QStringLiteral("<html>Press <b>Ctrl+S</b> to save „<tt>notes.txt</tt>”.</html>")},
+                     {QStringLiteral("hint"),
+                      QStringLiteral("<html>Naciśnij <b>Ctrl+S</b>, aby zapisać „<tt>notes.txt</tt>”.</html>")},
                      {QStringLiteral("languageLabel"), QStringLiteral("Język")},
                      {QStringLiteral("languageBox"), QStringLiteral("polski")},
                      {QStringLiteral("openButton"), QStringLiteral("Otwórz")}};

@@ -1,5 +1,6 @@
 # lyi18n check: each row runs the checker on fixtures from check/ and compares the exit
-# code and the exact output with check/<row>.expected.
+# code and the exact output with check/<row>.expected. The rules themselves are the
+# table of tst_lyi18ncheck; these rows are about the output, the options and bad input.
 set(_check_dir "${CMAKE_CURRENT_LIST_DIR}/check")
 set(_check_runner "${CMAKE_CURRENT_LIST_DIR}/run_check.cmake")
 function(lyi18n_add_check_test name expect_rc)
@@ -19,20 +20,9 @@ function(lyi18n_add_check_test name expect_rc)
     set_tests_properties(tool_check_${name} PROPERTIES ENVIRONMENT "LANG=;LC_ALL=C.UTF-8;LANGUAGE=")
 endfunction()
 
-# Rules, one fixture each.
-lyi18n_add_check_test(placeholders 1 placeholders.po)
-lyi18n_add_check_test(plural_forms_by_formula 1 plural-pl.po)
-lyi18n_add_check_test(markup 1 markup.po)
-lyi18n_add_check_test(markup_application_tag 1 --tag app markup.po)
-lyi18n_add_check_test(markers 1 markers.po)
-lyi18n_add_check_test(scripted 1 scripted.po)
-lyi18n_add_check_test(accelerators_warn_only 0 accelerators.po)
-lyi18n_add_check_test(header_plural_forms 1 header.po)
-lyi18n_add_check_test(header_nesting 1 header-nesting.po)
-lyi18n_add_check_test(forms_fuzzy_obsolete 1 forms.po)
 # Output and options.
 lyi18n_add_check_test(several_files 1 accelerators.po scripted.po)
-lyi18n_add_check_test(json 1 --json markers.po)
+lyi18n_add_check_test(json 1 --json markers.pot tags.po)
 lyi18n_add_check_test(errors_as_warnings 0 --errors-as-warnings scripted.po)
 # Bad input: a clear message and a failure, never a crash.
 lyi18n_add_check_test(invalid_utf8 1 invalid-utf8.po)

@@ -11,8 +11,11 @@ lyi18n_add_tool_test(translate_plural_de_one
 lyi18n_add_tool_test(translate_context
     ARGS translate -d lyi18n-example ${_locale} -l fr -c @action:button Open
     EXPECT "^Ouvrir\n$")
+# A message that the first language's catalog lacks comes from the next language's.
+lyi18n_add_catalogs(tool_fallback_catalogs DOMAIN lyfallback PO_DIR "${CMAKE_CURRENT_LIST_DIR}/fallback"
+                    OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/fallback" CHECK OFF)
 lyi18n_add_tool_test(translate_fallback_language
-    ARGS translate -d lyi18n-example ${_locale} -l pl:de -c @info:status Open
+    ARGS translate -d lyfallback "--locale-dir=${CMAKE_CURRENT_BINARY_DIR}/fallback" -l pl:de -c @info:status Open
     EXPECT "^Geöffnet\n$")
 lyi18n_add_tool_test(translate_source_language
     ARGS translate -d lyi18n-example ${_locale} -l en_US:de "Hello, %1!" -a World

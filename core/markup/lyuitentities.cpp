@@ -95,7 +95,15 @@ QString protectAmpersands(const QString &text)
     result.append(QStringView(text).mid(from));
     return result;
 }
+}
 
+QString LyI18nPrivate::protectMarkupAmpersands(const QString &text)
+{
+    return LyuitRendering::protectAmpersands(text);
+}
+
+namespace LyuitRendering
+{
 QString finishText(const QString &text, Lyuit::VisualFormat format)
 {
     if (format == Lyuit::FormatRich) {

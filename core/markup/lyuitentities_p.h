@@ -12,6 +12,7 @@
 // The character classes and reference handling that the markup renderer's XML path,
 // fallback and kept structures share.
 
+#include "lyi18n_global_p.h"
 #include "lyuit.h"
 
 #include <QString>
@@ -66,6 +67,13 @@ void appendEscapedCharacters(QString &out, QStringView text);
     the scheme makes the target unsafe.
 */
 bool isSafeLinkTarget(QStringView html);
+}
+
+namespace LyI18nPrivate
+{
+// protectAmpersands() for the lyi18n tool's check, which reads translations through it
+// to say where their markup breaks.
+LYI18N_TOOL_EXPORT QString protectMarkupAmpersands(const QString &text);
 }
 
 #endif

@@ -1,13 +1,16 @@
 // lyi18n check: the rules of this library applied to translations in .po files, before
-// they are compiled. The files are read with gettext's own PO reader (libgettextpo);
-// markup, UI markers and scripted parts are read with the library's own readers, so a
+// they are compiled, and to the source texts of a template (.pot). The files are read
+// with gettext's own PO reader (libgettextpo); plural rules with the library's plural
+// grammar, markup, UI markers and scripted parts with the library's own readers, so a
 // translation passes here exactly when the library reads it as intended.
 
+#include "checkpofile.h"
+#include "checkrules.h"
 #include "lyi18ntool.h"
 
+#include "lypluralforms_p.h"
 #include "lyscripting_p.h"
 #include "lyuitmarkers_p.h"
-#include "lyuitrenderer_p.h"
 #include "lyuitsetup_p.h"
 #include "lyuitshareddata_p.h"
 
@@ -15,23 +18,20 @@
 #include <LyuitSetup>
 
 #include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
-#include <limits>
-#include <vector>
+#include <cstring>
 #include <gettext-po.h>
 #include <map>
-#include <optional>
+#include <memory>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // libgettextpo's grammar keeps a few strings of each file read (gettext 0.21) that
@@ -46,17 +46,21 @@ extern "C" __attribute__((visibility("default"), used)) const char *__lsan_defau
 
 namespace
 {
+using LyI18nPrivate::PluralForms;
+
 // Longer texts are not translations but damaged or hostile files.
 constexpr qsizetype maxTextBytes = 64 * 1024;
-// Plural forms are told apart by evaluating the header's formula for the counts up to
-// here; every formula in use repeats its pattern well before.
-constexpr unsigned long pluralProbeLimit = 1000;
+// The counts a plural rule is tried on, as msgfmt --check tries it: a rule that divides
+// by zero or picks a form beyond nplurals for one of them is refused, and a form that
+// only one of them picks stands for a single count.
+constexpr quint64 pluralProbeLimit = 1000;
 const char scriptFence[] = "|/|";
 
 struct Problem {
     qsizetype line;
     bool error;
     QString text;
+    qsizetype column = 0;
 };
 
 struct FileReport {
@@ -67,186 +71,6 @@ struct FileReport {
     QList<Problem> problems;
     bool unreadable = false;
 };
-
-// The C expression of a Plural-Forms header ("n != 1", "n==1 ? 0 : n%10>=2 && ...").
-class PluralFormula
-{
-public:
-    bool parse(const QByteArray &expression)
-    {
-        m_text = expression;
-        m_pos = 0;
-        m_nodes.clear();
-        m_depth = 0;
-        m_root = ternary();
-        skipSpace();
-        return m_root >= 0 && m_pos == m_text.size();
-    }
-
-    unsigned long evaluate(unsigned long n) const { return eval(m_root, n); }
-
-private:
-    struct Node {
-        char op; // 'n', '#', '?', or the operator's first character (with '=' '!' '<' '>' 'l' 'g' '&' '|')
-        unsigned long value = 0;
-        int a = -1, b = -1, c = -1;
-    };
-
-    void skipSpace()
-    {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n'))
-            ++m_pos;
-    }
-    bool take(const char *token)
-    {
-        skipSpace();
-        const qsizetype length = qsizetype(qstrlen(token));
-        if (m_text.mid(m_pos, length) != token)
-            return false;
-        m_pos += length;
-        return true;
-    }
-    int node(char op, int a, int b = -1, int c = -1)
-    {
-        if (a < 0 || (op != '!' && b < 0) || (op == '?' && c < 0))
-            return -1;
-        m_nodes.push_back({op, 0, a, b, c});
-        return int(m_nodes.size()) - 1;
-    }
-    // Headers come from files: a pathological nesting must not exhaust the stack.
-    static constexpr int maxDepth = 64;
-    struct DepthGuard {
-        int &depth;
-        explicit DepthGuard(int &d) : depth(++d) {}
-        ~DepthGuard() { --depth; }
-    };
-    int ternary()
-    {
-        const DepthGuard guard(m_depth);
-        if (m_depth > maxDepth)
-            return -1;
-        const int condition = binary(0);
-        if (condition < 0 || !take("?"))
-            return condition;
-        const int yes = ternary();
-        if (yes < 0 || !take(":"))
-            return -1;
-        const int no = ternary();
-        return node('?', condition, yes, no);
-    }
-    // Precedence levels from loosest to tightest.
-    int binary(int level)
-    {
-        static const std::vector<std::vector<std::pair<const char *, char>>> levels = {
-            {{"||", '|'}},
-            {{"&&", '&'}},
-            {{"==", '='}, {"!=", 'N'}},
-            {{"<=", 'l'}, {">=", 'g'}, {"<", '<'}, {">", '>'}},
-            {{"+", '+'}, {"-", '-'}},
-            {{"*", '*'}, {"/", '/'}, {"%", '%'}},
-        };
-        if (level == int(levels.size()))
-            return unary();
-        int left = binary(level + 1);
-        for (;;) {
-            if (left < 0)
-                return -1;
-            char op = 0;
-            for (const auto &[token, code] : levels[size_t(level)]) {
-                skipSpace();
-                // "!=" must not be read as the unary "!" and "<" not as the start of "<=".
-                if (take(token)) {
-                    op = code;
-                    break;
-                }
-            }
-            if (!op)
-                return left;
-            left = node(op, left, binary(level + 1));
-        }
-    }
-    int unary()
-    {
-        const DepthGuard guard(m_depth);
-        if (m_depth > maxDepth)
-            return -1;
-        if (take("!"))
-            return node('!', unary());
-        if (take("(")) {
-            const int inner = ternary();
-            return take(")") ? inner : -1;
-        }
-        skipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] == 'n') {
-            ++m_pos;
-            m_nodes.push_back({'n'});
-            return int(m_nodes.size()) - 1;
-        }
-        unsigned long value = 0;
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9' && m_pos - start < 9)
-            value = value * 10 + unsigned(m_text[m_pos++] - '0');
-        if (m_pos == start)
-            return -1;
-        m_nodes.push_back({'#', value});
-        return int(m_nodes.size()) - 1;
-    }
-    unsigned long eval(int i, unsigned long n) const
-    {
-        const Node &x = m_nodes[size_t(i)];
-        switch (x.op) {
-        case 'n': return n;
-        case '#': return x.value;
-        case '?': return eval(x.a, n) ? eval(x.b, n) : eval(x.c, n);
-        case '!': return !eval(x.a, n);
-        default: break;
-        }
-        const unsigned long a = eval(x.a, n);
-        const unsigned long b = eval(x.b, n);
-        switch (x.op) {
-        case '|': return a || b;
-        case '&': return a && b;
-        case '=': return a == b;
-        case 'N': return a != b;
-        case 'l': return a <= b;
-        case 'g': return a >= b;
-        case '<': return a < b;
-        case '>': return a > b;
-        case '+': return a + b;
-        case '-': return a - b;
-        case '*': return a * b;
-        case '/': return b ? a / b : 0;
-        case '%': return b ? a % b : 0;
-        default: return 0;
-        }
-    }
-
-    QByteArray m_text;
-    qsizetype m_pos = 0;
-    std::vector<Node> m_nodes;
-    int m_root = -1;
-    int m_depth = 0;
-};
-
-// The numbers of the placeholders in a text, read as substitution reads them: the
-// placeholder character, a first digit 1 to 9, then digits of any script.
-QSet<int> placeholders(const QString &text)
-{
-    QSet<int> found;
-    const qsizetype size = text.size();
-    for (qsizetype p = text.indexOf(QLatin1Char('%')); p >= 0 && p + 1 < size; p = text.indexOf(QLatin1Char('%'), p + 1)) {
-        const int first = text.at(p + 1).digitValue();
-        if (first < 1 || first > 9)
-            continue;
-        qint64 number = 0;
-        qsizetype q = p + 1;
-        for (; q < size && text.at(q).digitValue() >= 0; ++q)
-            number = qMin<qint64>(number * 10 + text.at(q).digitValue(), qint64(1) << 40);
-        found.insert(int(qMin<qint64>(number, std::numeric_limits<int>::max())));
-        p = q - 1;
-    }
-    return found;
-}
 
 QString placeholderList(QList<int> numbers)
 {
@@ -261,50 +85,6 @@ QString sortedJoin(QStringList names)
 {
     names.sort();
     return names.join(QLatin1String(", "));
-}
-
-// An accelerator marker is an ampersand before a letter or digit. A doubled ampersand
-// is a literal one, and an entity reference (&lt; &#160;) is no marker either.
-bool hasAcceleratorMarker(const QString &text)
-{
-    static const QRegularExpression entity(QStringLiteral("\\G&([a-z]+|#[0-9]+|#x[0-9a-fA-F]+);"));
-    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
-         i = text.indexOf(QLatin1Char('&'), i + 1)) {
-        const QChar next = text.at(i + 1);
-        if (next == QLatin1Char('&')) {
-            ++i;
-            continue;
-        }
-        if (entity.match(text, i).hasMatch())
-            continue;
-        if (next.isLetterOrNumber())
-            return true;
-    }
-    return false;
-}
-
-// The lines of the msgstr keywords of each live entry, in file order: a plain scan for
-// line numbers only (libgettextpo does not give them); the reading itself is gettext's.
-QList<QList<qsizetype>> msgstrLines(const QByteArray &bytes)
-{
-    QList<QList<qsizetype>> entries;
-    qsizetype line = 0;
-    for (qsizetype start = 0; start <= bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        ++line;
-        const QByteArray text = bytes.mid(start, end - start).trimmed();
-        if (text.startsWith("msgstr[")) {
-            if (text.startsWith("msgstr[0]") || entries.isEmpty())
-                entries.append(QList<qsizetype>());
-            entries.last().append(line);
-        } else if (text.startsWith("msgstr")) {
-            entries.append(QList<qsizetype>{line});
-        }
-        start = end + 1;
-    }
-    return entries;
 }
 
 // The PO reader reports through these; a fatal report must not return to it.
@@ -344,6 +124,30 @@ po_file_t readPoFile(const char *path, QList<Problem> &problems)
     return file;
 }
 
+// gettext's own check of the format strings of an entry flagged c-format, python-format
+// and the like, as msgfmt --check-format does it.
+void checkForeignFormat(po_message_t message, QList<Problem> &problems)
+{
+    std::jmp_buf abortPoint;
+    readerProblems = &problems;
+    readerAbort = &abortPoint;
+    if (setjmp(abortPoint) == 0)
+        po_message_check_format(message, &readerHandler);
+    readerProblems = nullptr;
+    readerAbort = nullptr;
+}
+
+// Whether the entry is flagged as a format string of some programming language. Such
+// an entry follows that language's rules, not the %1 placeholders of this library.
+bool hasForeignFormat(po_message_t message)
+{
+    for (const char *const *format = po_format_list(); *format; ++format) {
+        if (po_message_is_format(message, *format))
+            return true;
+    }
+    return false;
+}
+
 // Collects the warnings the library's readers log while a scripted part is parsed.
 thread_local QStringList *capturedWarnings = nullptr;
 QtMessageHandler previousHandler = nullptr;
@@ -358,6 +162,86 @@ void captureHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         previousHandler(type, context, message);
 }
 
+// The plural rule of a domain's header, tried on the counts as msgfmt --check tries it.
+struct PluralRule {
+    bool usable = false;
+    quint64 count = 2;
+    std::map<quint64, int> countsPerForm; // form -> how many probed counts pick it
+    QString problem;                      // why the rule cannot be used
+};
+
+PluralRule readPluralRule(const char *header)
+{
+    PluralRule rule;
+    if (!header) {
+        rule.problem = QStringLiteral("no header entry (msgid \"\"); start the file with msginit");
+        return rule;
+    }
+    // The whole header, as the runtime and msgfmt read it: they look for "nplurals=" and
+    // "plural=" anywhere, whatever the field is called ("plural-forms:" is read too).
+    const QByteArrayView text(header, qsizetype(std::strlen(header)));
+    const PluralForms forms = PluralForms::fromHeader(text);
+    char *field = po_header_field(header, "Plural-Forms");
+    QByteArray value(field);
+    std::free(field);
+    if (value.isEmpty() && forms.status() != PluralForms::Status::Missing) {
+        const qsizetype at = text.indexOf(QByteArrayView("plural="));
+        const qsizetype start = text.first(at).lastIndexOf('\n') + 1;
+        const qsizetype end = text.indexOf('\n', at);
+        value = text.sliced(start, (end < 0 ? text.size() : end) - start).toByteArray();
+    }
+    if (forms.status() == PluralForms::Status::Missing) {
+        rule.problem = value.isEmpty() ? QStringLiteral("the header has no Plural-Forms")
+                                       : QStringLiteral("the header's Plural-Forms \"%1\" is malformed")
+                                             .arg(QString::fromUtf8(value.left(80)));
+        return rule;
+    }
+    const QString quoted = QLatin1Char('"')
+        + (value.size() > 80 ? QString::fromUtf8(value.left(80)) + QLatin1String("...") : QString::fromUtf8(value))
+        + QLatin1Char('"');
+    if (!forms.isValid()) {
+        rule.problem = QStringLiteral("the header's Plural-Forms %1 is malformed").arg(quoted);
+        return rule;
+    }
+    for (quint64 n = 0; n <= pluralProbeLimit; ++n) {
+        bool dividedByZero = false;
+        const quint64 form = forms.value(n, &dividedByZero);
+        if (dividedByZero) {
+            rule.problem = QStringLiteral("the header's Plural-Forms %1 divides by zero for n = %2").arg(quoted).arg(n);
+            return rule;
+        }
+        if (form >= forms.count()) {
+            rule.problem = QStringLiteral("the header's Plural-Forms %1 picks form %2 for n = %3, but nplurals=%4")
+                               .arg(quoted)
+                               .arg(form)
+                               .arg(n)
+                               .arg(forms.count());
+            return rule;
+        }
+        ++rule.countsPerForm[form];
+    }
+    rule.usable = true;
+    rule.count = forms.count();
+    return rule;
+}
+
+// What a form of a translation is compared with: the source texts read once per entry.
+struct SourceReading {
+    QString text;                   // the source texts, for what a translation may write
+    QSet<int> placeholders;         // every %N of the source texts
+    QSet<int> strictPlaceholders;   // those that are no part of a C conversion
+    // The source texts are a C format (C conversions and no placeholder of this
+    // library), so a %N of the translation is a C field width (%4Y for strftime) or
+    // argument position, whatever follows it.
+    bool cFormat = false;
+    bool foreignFormat = false;
+    bool markedUp = false;
+    QList<CheckRules::Element> tags;
+    bool accelerator = false;
+    bool leadingNewline = false;
+    bool trailingNewline = false;
+};
+
 class Checker
 {
 public:
@@ -367,13 +251,19 @@ public:
     FileReport check(const QString &path);
 
 private:
-    void problem(qsizetype line, bool error, const QString &text) { m_report.problems.append({line, error, text}); }
+    void problem(qsizetype line, bool error, const QString &text, qsizetype column = 0)
+    {
+        m_report.problems.append({line, error, text, column});
+    }
+    void checkDomain(po_file_t po, const char *domain);
     void checkMarker(const QString &context, qsizetype line);
-    bool isMarkup(const QString &source, QSet<QString> &tags) const;
-    void checkForm(const QString &translation, qsizetype line, const QSet<int> &sourcePlaceholders,
-                   bool mayDropPlaceholders, bool markup, const QSet<QString> &sourceTags, bool sourceAccelerator);
+    void checkForm(const QString &translation, const QString &keyword, const CheckPoFile::EntryLayout &layout,
+                   int form, const SourceReading &source, bool mayDropPlaceholders);
 
     FileReport m_report;
+    bool m_template = false;
+    std::unique_ptr<CheckPoFile::Layout> m_layout;
+    std::unique_ptr<CheckPoFile::Decoder> m_decoder;
 };
 
 void Checker::checkMarker(const QString &context, qsizetype line)
@@ -417,71 +307,69 @@ void Checker::checkMarker(const QString &context, qsizetype line)
     }
 }
 
-// A source text is marked up when the markup reader reads it and every tag in it belongs
-// to the vocabulary; a source with other tags (HTML for a Qt label) is left alone.
-bool Checker::isMarkup(const QString &source, QSet<QString> &tags) const
+void Checker::checkForm(const QString &translation, const QString &keyword, const CheckPoFile::EntryLayout &layout,
+                        int form, const SourceReading &source, bool mayDropPlaceholders)
 {
-    if (!source.contains(QLatin1Char('<')))
-        return false;
-    const LyuitOutline outline = outlineMarkup(source);
-    if (!outline.error.isEmpty() || outline.elements.isEmpty())
-        return false;
-    for (const LyuitOutline::Element &element : outline.elements) {
-        if (!tagDefs->contains(element.name) && !extraTags.contains(element.name))
-            return false;
-        tags.insert(element.name);
-    }
-    return true;
-}
+    const qsizetype line = layout.formLines.value(form, layout.formLines.value(0, layout.msgidLine));
 
-void Checker::checkForm(const QString &translation, qsizetype line, const QSet<int> &sourcePlaceholders,
-                        bool mayDropPlaceholders, bool markup, const QSet<QString> &sourceTags,
-                        bool sourceAccelerator)
-{
+    // As msgfmt compares them.
+    if (translation.startsWith(QLatin1Char('\n')) != source.leadingNewline)
+        problem(line, true, QStringLiteral("'msgid' and '%1' entries do not both begin with '\\n'").arg(keyword));
+    if (translation.endsWith(QLatin1Char('\n')) != source.trailingNewline)
+        problem(line, true, QStringLiteral("'msgid' and '%1' entries do not both end with '\\n'").arg(keyword));
+    if (translation.isEmpty()) {
+        problem(line, false, QStringLiteral("plural form %1 is empty").arg(form));
+        return;
+    }
+
     const qsizetype fence = translation.indexOf(QLatin1String(scriptFence));
     const QString ordinary = fence < 0 ? translation : translation.left(fence);
     const QString scripted = fence < 0 ? QString() : translation.mid(fence + qsizetype(sizeof(scriptFence) - 1));
 
-    const QSet<int> used = placeholders(ordinary);
-    const QList<int> extra = (used | placeholders(scripted)).subtract(sourcePlaceholders).values();
-    if (!extra.isEmpty()) {
-        problem(line, true,
-                QStringLiteral("placeholder %1 not in the source text (users would see it as written)")
-                    .arg(placeholderList(extra)));
+    if (!source.foreignFormat) {
+        const auto invents = [&source](const CheckRules::Placeholder &p) {
+            return !p.cConversion && !source.placeholders.contains(p.number) && !source.cFormat
+                && !CheckRules::writesPercentOf(source.text, p.number);
+        };
+        QSet<int> used;
+        QSet<int> invented;
+        for (const CheckRules::Placeholder &p : CheckRules::placeholders(ordinary)) {
+            used.insert(p.number);
+            if (invents(p))
+                invented.insert(p.number);
+        }
+        for (const CheckRules::Placeholder &p : CheckRules::placeholders(scripted)) {
+            if (invents(p))
+                invented.insert(p.number);
+        }
+        if (!invented.isEmpty()) {
+            problem(line, true,
+                    QStringLiteral("placeholder %1 not in the source text (users would see it as written)")
+                        .arg(placeholderList(invented.values())));
+        }
+        const QList<int> missing = QSet<int>(source.strictPlaceholders).subtract(used).values();
+        if (!missing.isEmpty() && !mayDropPlaceholders)
+            problem(line, false, QStringLiteral("placeholder %1 of the source text is missing").arg(placeholderList(missing)));
     }
-    const QList<int> missing = QSet<int>(sourcePlaceholders).subtract(used).values();
-    if (!missing.isEmpty() && !mayDropPlaceholders)
-        problem(line, false, QStringLiteral("placeholder %1 of the source text is missing").arg(placeholderList(missing)));
 
-    if (markup) {
-        const LyuitOutline outline = outlineMarkup(ordinary);
-        if (!outline.error.isEmpty()) {
-            problem(line, true, QStringLiteral("markup does not parse: %1").arg(outline.error));
+    if (source.markedUp) {
+        const CheckRules::Markup markup = CheckRules::readMarkup(ordinary);
+        if (!markup.error.isEmpty()) {
+            qsizetype errorLine = line;
+            qsizetype column = 0;
+            const qsizetype offset = layout.formOffsets.value(form, -1);
+            if (offset >= 0 && markup.errorPosition >= 0) {
+                const auto [where, at] = m_layout->position(
+                    offset, m_decoder->encodedSize(ordinary, markup.errorPosition), m_decoder->isUtf8());
+                if (where > 0) {
+                    errorLine = where;
+                    column = at;
+                }
+            }
+            problem(errorLine, true, markup.error, column);
         } else {
-            QSet<QString> tags;
-            for (const LyuitOutline::Element &element : outline.elements) {
-                tags.insert(element.name);
-                const auto def = tagDefs->constFind(element.name);
-                if (def == tagDefs->cend()) {
-                    if (!extraTags.contains(element.name))
-                        problem(line, true, QStringLiteral("unknown markup tag <%1>").arg(element.name));
-                    continue;
-                }
-                for (const QString &attribute : element.attributes) {
-                    if (!def->acceptedAttributes.contains(attribute)) {
-                        const QStringList valid = def->acceptedAttributes.values();
-                        problem(line, true,
-                                QStringLiteral("markup tag <%1> has no attribute '%2'%3")
-                                    .arg(element.name, attribute,
-                                         valid.isEmpty() ? QStringLiteral(" (it takes none)")
-                                                         : QStringLiteral("; valid: ") + sortedJoin(valid)));
-                    }
-                }
-            }
-            for (const QString &tag : sourceTags) {
-                if (!tags.contains(tag))
-                    problem(line, true, QStringLiteral("markup tag <%1> of the source text is missing").arg(tag));
-            }
+            for (const QString &text : CheckRules::compareMarkup(source.tags, markup.elements, *tagDefs, extraTags))
+                problem(line, true, text);
         }
     }
 
@@ -499,132 +387,78 @@ void Checker::checkForm(const QString &translation, qsizetype line, const QSet<i
         }
     }
 
-    if (hasAcceleratorMarker(ordinary) != sourceAccelerator) {
+    if (CheckRules::hasAcceleratorMarker(ordinary) != source.accelerator) {
         problem(line, false,
-                sourceAccelerator ? QStringLiteral("the source text has an accelerator marker (&), the translation none")
-                                  : QStringLiteral("the translation has an accelerator marker (&), the source text none"));
+                source.accelerator ? QStringLiteral("the source text has an accelerator marker (&), the translation none")
+                                   : QStringLiteral("the translation has an accelerator marker (&), the source text none"));
     }
 }
 
-FileReport Checker::check(const QString &path)
+void Checker::checkDomain(po_file_t po, const char *domain)
 {
-    m_report = FileReport();
-    m_report.file = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem(0, true, QStringLiteral("cannot read the file: %1").arg(file.errorString()));
-        m_report.unreadable = true;
-        return m_report;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    std::vector<po_message_t> messages;
     {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        qsizetype line = 1;
-        for (qsizetype start = 0; start < bytes.size();) {
-            qsizetype end = bytes.indexOf('\n', start);
-            if (end < 0)
-                end = bytes.size();
-            const QByteArrayView lineBytes(bytes.constData() + start, end - start);
-            const QString decoded = decoder.decode(lineBytes);
-            if (decoder.hasError() || lineBytes.contains('\0')) {
-                problem(line, true, QStringLiteral("not valid UTF-8 text (is this a .po file?)"));
-                m_report.unreadable = true;
-                return m_report;
-            }
-            start = end + 1;
-            ++line;
+        po_message_iterator_t iterator = po_message_iterator(po, domain);
+        while (po_message_t message = po_next_message(iterator)) {
+            if (!po_message_is_obsolete(message))
+                messages.push_back(message);
         }
+        po_message_iterator_free(iterator);
     }
-
-    QList<Problem> readProblems;
-    po_file_t po = readPoFile(QFile::encodeName(path).constData(), readProblems);
-    if (!po || !readProblems.isEmpty()) {
-        m_report.problems += readProblems;
-        if (readProblems.isEmpty())
-            problem(0, true, QStringLiteral("not a .po file"));
-        m_report.unreadable = true;
-        if (po)
-            po_file_free(po);
-        return m_report;
-    }
-    const auto freePo = qScopeGuard([po] { po_file_free(po); });
-    const QList<QList<qsizetype>> lines = msgstrLines(bytes);
+    if (messages.empty())
+        return;
+    QList<CheckPoFile::EntryLayout> layouts = m_layout->entries(QByteArray(domain));
+    // The scan finds the entries gettext's reader finds, keyword by keyword; a file laid
+    // out in some other way loses the line numbers, not the checks.
+    if (layouts.size() != qsizetype(messages.size()))
+        layouts = QList<CheckPoFile::EntryLayout>(qsizetype(messages.size()));
 
     // Declared const, but libgettextpo hands out a copy that the caller frees.
-    const char *header = po_file_domain_header(po, nullptr);
+    const char *header = po_file_domain_header(po, domain);
     const auto freeHeader = qScopeGuard([header] { std::free(const_cast<char *>(header)); });
-    std::optional<PluralFormula> formula;
-    int nplurals = 0;
-    std::map<int, int> countsPerForm; // form -> how many probed counts choose it
-    QString headerProblem;
-    if (!header) {
-        headerProblem = QStringLiteral("no header entry (msgid \"\"); start the file with msginit");
-    } else {
-        char *charset = po_header_field(header, "Content-Type");
-        const QByteArray contentType = charset ? QByteArray(charset).toLower() : QByteArray();
-        std::free(charset);
-        if (!contentType.contains("charset=utf-8")) {
-            problem(lines.isEmpty() ? 1 : lines.first().value(0, 1), true,
-                    QStringLiteral("the header's Content-Type must declare charset=UTF-8"));
-        }
-        char *pluralForms = po_header_field(header, "Plural-Forms");
-        const QByteArray forms = pluralForms ? QByteArray(pluralForms) : QByteArray();
-        std::free(pluralForms);
-        const int npluralsAt = forms.indexOf("nplurals=");
-        const int pluralAt = forms.indexOf("plural=", npluralsAt < 0 ? 0 : npluralsAt + 9);
-        bool ok = false;
-        if (npluralsAt >= 0 && pluralAt > npluralsAt) {
-            nplurals = forms.mid(npluralsAt + 9, forms.indexOf(';', npluralsAt) - npluralsAt - 9).trimmed().toInt(&ok);
-            QByteArray expression = forms.mid(pluralAt + 7);
-            expression = expression.left(expression.indexOf(';')).trimmed();
-            formula.emplace();
-            ok = ok && nplurals > 0 && formula->parse(expression);
-            for (unsigned long n = 0; ok && n <= pluralProbeLimit; ++n) {
-                const unsigned long form = formula->evaluate(n);
-                if (form >= unsigned(nplurals)) {
-                    ok = false;
-                    break;
-                }
-                ++countsPerForm[int(form)];
-            }
-        }
-        if (!ok) {
-            formula.reset();
-            headerProblem = forms.isEmpty()
-                ? QStringLiteral("the header has no Plural-Forms")
-                : QStringLiteral("the header's Plural-Forms \"%1\" is malformed")
-                      .arg(forms.size() > 80 ? QString::fromUtf8(forms.left(80)) + QLatin1String("...")
-                                             : QString::fromUtf8(forms));
+    const PluralRule rule = readPluralRule(header);
+    qsizetype headerLine = 1;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (!*po_message_msgid(messages[i]) && !po_message_msgctxt(messages[i])) {
+            headerLine = layouts[qsizetype(i)].formLines.value(0, 1);
+            break;
         }
     }
+    if (!header && !m_template)
+        problem(layouts.first().msgidLine ? layouts.first().msgidLine : 1, true, rule.problem);
+    bool headerReported = !header;
 
-    po_message_iterator_t iterator = po_message_iterator(po, nullptr);
-    const auto freeIterator = qScopeGuard([iterator] { po_message_iterator_free(iterator); });
-    qsizetype entry = -1;
-    bool headerReported = false;
-    while (po_message_t message = po_next_message(iterator)) {
-        if (po_message_is_obsolete(message))
-            continue;
-        ++entry;
-        const QList<qsizetype> formLines = lines.value(entry);
-        const qsizetype line = formLines.value(0, 0);
+    for (size_t i = 0; i < messages.size(); ++i) {
+        po_message_t message = messages[i];
+        const CheckPoFile::EntryLayout &layout = layouts[qsizetype(i)];
+        const qsizetype line = layout.formLines.value(0, layout.msgidLine);
         const char *msgid = po_message_msgid(message);
-        if (!*msgid && !po_message_msgctxt(message))
-            continue; // the header
         const char *context = po_message_msgctxt(message);
+        if (!*msgid && !context)
+            continue; // the header
         const char *plural = po_message_msgid_plural(message);
-        const QString source = QString::fromUtf8(msgid);
-        const QString sourcePlural = plural ? QString::fromUtf8(plural) : QString();
-        if (context)
-            checkMarker(QString::fromUtf8(context), line);
+        const QString source = m_decoder->decode(msgid);
+        const QString sourcePlural = plural ? m_decoder->decode(plural) : QString();
+
+        // The source side belongs to the template: it is checked there once, not again
+        // in every language.
+        if (m_template) {
+            if (context)
+                checkMarker(m_decoder->decode(context), layout.contextLine ? layout.contextLine : layout.msgidLine);
+            if (plural && source.startsWith(QLatin1Char('\n')) != sourcePlural.startsWith(QLatin1Char('\n')))
+                problem(layout.msgidLine, true,
+                        QStringLiteral("'msgid' and 'msgid_plural' entries do not both begin with '\\n'"));
+            if (plural && source.endsWith(QLatin1Char('\n')) != sourcePlural.endsWith(QLatin1Char('\n')))
+                problem(layout.msgidLine, true,
+                        QStringLiteral("'msgid' and 'msgid_plural' entries do not both end with '\\n'"));
+        }
 
         QStringList translations;
         if (plural) {
-            for (int i = 0; const char *form = po_message_msgstr_plural(message, i); ++i)
-                translations.append(QString::fromUtf8(form));
+            for (int form = 0; const char *text = po_message_msgstr_plural(message, form); ++form)
+                translations.append(m_decoder->decode(text));
         } else {
-            translations.append(QString::fromUtf8(po_message_msgstr(message)));
+            translations.append(m_decoder->decode(po_message_msgstr(message)));
         }
         const bool empty = std::all_of(translations.cbegin(), translations.cend(),
                                        [](const QString &t) { return t.isEmpty(); });
@@ -647,35 +481,135 @@ FileReport Checker::check(const QString &path)
         }
 
         if (plural) {
-            if (!formula) {
+            if (!rule.usable) {
                 if (!headerReported)
-                    problem(lines.isEmpty() ? 1 : lines.first().value(0, 1), true, headerProblem);
+                    problem(headerLine, true, rule.problem);
                 headerReported = true;
-            } else if (translations.size() != nplurals) {
+            } else if (quint64(translations.size()) != rule.count) {
                 problem(line, true,
                         QStringLiteral("%1 plural forms, the header's Plural-Forms says nplurals=%2")
                             .arg(translations.size())
-                            .arg(nplurals));
+                            .arg(rule.count));
             }
         }
 
-        const QSet<int> sourcePlaceholders = placeholders(source) | placeholders(sourcePlural);
-        QSet<QString> sourceTags;
-        const bool markup = isMarkup(source, sourceTags) | isMarkup(sourcePlural, sourceTags);
-        const bool sourceAccelerator = hasAcceleratorMarker(source) || (plural && hasAcceleratorMarker(sourcePlural));
-        for (int i = 0; i < translations.size(); ++i) {
-            if (translations[i].isEmpty()) {
-                problem(formLines.value(i, line), false, QStringLiteral("plural form %1 is empty").arg(i));
-                continue;
+        SourceReading reading;
+        reading.foreignFormat = hasForeignFormat(message);
+        if (reading.foreignFormat) {
+            QList<Problem> found;
+            checkForeignFormat(message, found);
+            for (const Problem &p : std::as_const(found))
+                problem(p.line ? p.line : line, true, p.text);
+        }
+        reading.text = plural ? source + QLatin1Char('\n') + sourcePlural : source;
+        for (const QString &text : {source, sourcePlural}) {
+            for (const CheckRules::Placeholder &p : CheckRules::placeholders(text)) {
+                reading.placeholders.insert(p.number);
+                if (!p.cConversion)
+                    reading.strictPlaceholders.insert(p.number);
             }
-            // A form that stands for one count only ("one file") may leave the count out.
-            const bool singleCount = plural && formula && countsPerForm[i] == 1;
-            checkForm(translations[i], formLines.value(i, line), sourcePlaceholders, singleCount, markup, sourceTags,
-                      sourceAccelerator);
+        }
+        reading.cFormat = reading.strictPlaceholders.isEmpty()
+            && (CheckRules::hasCConversions(source) || CheckRules::hasCConversions(sourcePlural));
+        CheckRules::Markup singularMarkup;
+        CheckRules::Markup pluralMarkup;
+        const bool singularMarkedUp = CheckRules::isMarkedUp(source, singularMarkup);
+        const bool pluralMarkedUp = plural && CheckRules::isMarkedUp(sourcePlural, pluralMarkup);
+        reading.markedUp = singularMarkedUp || pluralMarkedUp;
+        reading.tags = CheckRules::combineSources(singularMarkedUp ? singularMarkup.elements : QList<CheckRules::Element>(),
+                                                  pluralMarkedUp ? pluralMarkup.elements : QList<CheckRules::Element>());
+        reading.accelerator = CheckRules::hasAcceleratorMarker(source)
+            || (plural && CheckRules::hasAcceleratorMarker(sourcePlural));
+        reading.leadingNewline = source.startsWith(QLatin1Char('\n'));
+        reading.trailingNewline = source.endsWith(QLatin1Char('\n'));
+
+        for (int form = 0; form < translations.size(); ++form) {
+            // A form that stands for one count only ("one file") may leave the count out;
+            // without a usable rule nobody knows which forms those are, and the header's
+            // fault is reported already.
+            bool singleCount = false;
+            if (plural && !rule.usable) {
+                singleCount = true;
+            } else if (plural) {
+                const auto counts = rule.countsPerForm.find(quint64(form));
+                singleCount = counts != rule.countsPerForm.end() && counts->second == 1;
+            }
+            const QString keyword = plural ? QStringLiteral("msgstr[%1]").arg(form) : QStringLiteral("msgstr");
+            checkForm(translations[form], keyword, layout, form, reading, singleCount);
         }
     }
-    if (!header && !headerReported)
-        problem(1, true, headerProblem);
+}
+
+FileReport Checker::check(const QString &path)
+{
+    m_report = FileReport();
+    m_report.file = path;
+    m_template = path.endsWith(QLatin1String(".pot"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem(0, true, QStringLiteral("cannot read the file: %1").arg(file.errorString()));
+        m_report.unreadable = true;
+        return m_report;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // A file in UTF-8, or without a charset, is refused at its first bad line here; the
+    // reader itself refuses what is not valid in any other charset the header declares.
+    const QByteArray declared = CheckPoFile::declaredCharset(bytes);
+    if (declared.isEmpty() || CheckPoFile::isUtf8(declared) || declared == "CHARSET" || bytes.contains('\0')) {
+        if (const qsizetype bad = CheckPoFile::firstInvalidUtf8Line(bytes)) {
+            problem(bad, true, QStringLiteral("not valid UTF-8 text (is this a .po file?)"));
+            m_report.unreadable = true;
+            return m_report;
+        }
+    }
+
+    QList<Problem> readProblems;
+    po_file_t po = readPoFile(QFile::encodeName(path).constData(), readProblems);
+    if (!po || !readProblems.isEmpty()) {
+        m_report.problems += readProblems;
+        if (readProblems.isEmpty())
+            problem(0, true, QStringLiteral("not a .po file"));
+        m_report.unreadable = true;
+        if (po)
+            po_file_free(po);
+        return m_report;
+    }
+    const auto freePo = qScopeGuard([po] { po_file_free(po); });
+    m_layout = std::make_unique<CheckPoFile::Layout>(bytes);
+
+    // The charset of the first header that names one: gettext's reader takes the file
+    // in it, and so does the catalog look-up.
+    const char *const *domains = po_file_domains(po);
+    QByteArray charset;
+    qsizetype charsetLine = 1;
+    for (const char *const *domain = domains; *domain && charset.isEmpty(); ++domain) {
+        const char *header = po_file_domain_header(po, *domain);
+        charset = CheckPoFile::headerCharset(header);
+        std::free(const_cast<char *>(header));
+        const QList<CheckPoFile::EntryLayout> entries = m_layout->entries(QByteArray(*domain));
+        if (!entries.isEmpty())
+            charsetLine = entries.first().formLines.value(0, 1);
+    }
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (charset.isEmpty() || charset == "CHARSET") {
+        if (!ascii)
+            problem(charsetLine, false, QStringLiteral("the header declares no charset; the texts are read as UTF-8"));
+        charset.clear();
+    }
+    m_decoder = std::make_unique<CheckPoFile::Decoder>(charset);
+    if (!m_decoder->isValid()) {
+        // The catalog look-up takes nothing from such a catalog.
+        problem(charsetLine, true,
+                QStringLiteral("the header's charset \"%1\" is unknown; no translation of the file would be used")
+                    .arg(QString::fromLatin1(charset)));
+        m_report.unreadable = true;
+        return m_report;
+    }
+
+    for (const char *const *domain = domains; *domain; ++domain)
+        checkDomain(po, *domain);
     return m_report;
 }
 
@@ -692,11 +626,13 @@ int run(const QStringList &arguments)
     parser.addOption(jsonOption);
     parser.addOption(tagOption);
     parser.addOption(warningsOption);
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The .po files to check."),
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("The .po files to check, or a template (.pot) for its source texts."),
                                  QStringLiteral("FILE.po..."));
     if (!Tool::parse(parser, arguments,
-                     QStringLiteral("Checks translations against the rules of the library: placeholders, markup, UI "
-                                    "markers, scripted parts, plural forms and accelerator markers.")))
+                     QStringLiteral("Checks translations against the rules of the library: placeholders, markup, "
+                                    "scripted parts, plural forms, line breaks and accelerator markers; a template "
+                                    "(.pot) is checked for its UI markers.")))
         return 1;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
@@ -725,12 +661,17 @@ int run(const QStringList &arguments)
             if (downgrade && !report.unreadable)
                 p.error = false;
             p.error ? ++errors : ++warnings;
-            const QString where = p.line > 0 ? QStringLiteral("%1:%2").arg(path).arg(p.line) : path;
+            QString where = p.line > 0 ? QStringLiteral("%1:%2").arg(path).arg(p.line) : path;
+            if (p.line > 0 && p.column > 0)
+                where += QLatin1Char(':') + QString::number(p.column);
             if (!json)
                 Tool::out(QStringLiteral("%1: %2: %3").arg(where, p.error ? QStringLiteral("error") : QStringLiteral("warning"), p.text));
-            problems.append(QJsonObject{{QStringLiteral("line"), p.line},
-                                        {QStringLiteral("severity"), p.error ? QStringLiteral("error") : QStringLiteral("warning")},
-                                        {QStringLiteral("message"), p.text}});
+            QJsonObject entry{{QStringLiteral("line"), p.line},
+                              {QStringLiteral("severity"), p.error ? QStringLiteral("error") : QStringLiteral("warning")},
+                              {QStringLiteral("message"), p.text}};
+            if (p.column > 0)
+                entry.insert(QStringLiteral("column"), p.column);
+            problems.append(entry);
         }
         failed = failed || errors > 0;
         if (json) {

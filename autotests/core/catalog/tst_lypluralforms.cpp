@@ -3,6 +3,9 @@
 #include "lypluralforms_p.h"
 #include "lytestutil.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -179,14 +182,19 @@ QByteArray poFile(const QByteArray &pluralForms, quint64 forms)
 const quint64 largeNumbers[] = {1001, 65535, 4294967295ull, 4294967296ull, 1ull << 63, ~quint64(0)};
 }
 
-// Generated formulas: the grammar, the catalog validator, msgfmt --check and the
-// runtime must agree on which are sound and on the form each count gets.
+// Generated formulas: the grammar, the catalog validator, the lyi18n tool's checker,
+// msgfmt --check and the runtime must agree on which are sound and on the form each
+// count gets.
 void tst_LyPluralForms::agreesWithGettext()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FormulaMaker maker(20261231);
     int accepted = 0, refused = 0, evaluated = 0;
+    int malformed = 0, dividing = 0, beyondCount = 0; // the reasons of the refused
+    // Every file with msgfmt's verdict, for one run of the checker over all of them.
+    QStringList files;
+    QHash<QString, std::pair<QByteArray, bool>> msgfmtVerdicts;
     for (int i = 0; i < 400; ++i) {
         QByteArray formula = maker.expression(int(i % 6));
         if (maker.chance(25))
@@ -201,26 +209,33 @@ void tst_LyPluralForms::agreesWithGettext()
             formula = "(" + formula + ") % 7";
             largest = 6;
         }
-        const QByteArray header = "nplurals=" + QByteArray::number(largest + 1) + "; plural=" + formula + ";";
+        // Now and then one form too few: msgfmt refuses a rule that picks a form beyond
+        // nplurals for some count.
+        const quint64 count = largest > 0 && maker.chance(10) ? largest : largest + 1;
+        const QByteArray header = "nplurals=" + QByteArray::number(count) + "; plural=" + formula + ";";
         forms = PluralForms::fromHeader(header);
         bool divides = false;
+        bool beyond = false;
         for (quint64 n = 0; forms.isValid() && n <= 1000 && !divides; ++n)
-            forms.value(n, &divides);
-        const bool sound = forms.isValid() && !divides;
+            beyond = forms.value(n, &divides) >= count || beyond;
+        const bool sound = forms.isValid() && !divides && !beyond;
 
         const QString po = dir.filePath(QStringLiteral("f%1.po").arg(i));
         const QString mo = dir.filePath(QStringLiteral("f%1/xx/LC_MESSAGES/f%1.mo").arg(i));
-        QVERIFY(LyTest::writeFile(po, poFile(header, largest + 1)));
+        QVERIFY(LyTest::writeFile(po, poFile(header, count)));
         QDir().mkpath(QFileInfo(mo).path());
         QProcess msgfmt;
         msgfmt.start(QStringLiteral(LYTEST_MSGFMT), {QStringLiteral("--check"), QStringLiteral("-o"), mo, po});
         QVERIFY(msgfmt.waitForFinished());
         const bool msgfmtAccepts = msgfmt.exitStatus() == QProcess::NormalExit && msgfmt.exitCode() == 0;
+        files.append(po);
+        msgfmtVerdicts.insert(po, {header, msgfmtAccepts});
         QVERIFY2(msgfmtAccepts == sound,
                  qPrintable(QStringLiteral("%1: msgfmt %2, the grammar %3")
                                 .arg(QString::fromLatin1(header), msgfmtAccepts ? QStringLiteral("accepts")
                                                                                 : QStringLiteral("refuses"),
-                                     forms.error() + (divides ? QStringLiteral("divides by zero") : QString()))));
+                                     forms.error() + (divides ? QStringLiteral("divides by zero") : QString())
+                                         + (beyond ? QStringLiteral("picks a form beyond nplurals") : QString()))));
 
         // The validator refuses exactly the rules the grammar cannot read; a division by
         // zero is harmless to the library's own evaluation.
@@ -229,6 +244,7 @@ void tst_LyPluralForms::agreesWithGettext()
         QCOMPARE(lyValidateMoCatalog(written).isNull(), forms.isValid());
         if (!msgfmtAccepts) {
             ++refused;
+            ++(!forms.isValid() ? malformed : divides ? dividing : beyondCount);
             continue;
         }
         ++accepted;
@@ -260,7 +276,29 @@ void tst_LyPluralForms::agreesWithGettext()
         }
         qputenv("LANGUAGE", "");
     }
-    qInfo("%d formulas accepted, %d refused, %d counts compared with the runtime", accepted, refused, evaluated);
+
+    // The checker fails exactly the files that msgfmt --check refuses.
+    QProcess checker;
+    checker.start(QStringLiteral(LYTEST_TOOL), QStringList{QStringLiteral("check"), QStringLiteral("--json")} + files);
+    QVERIFY(checker.waitForFinished(120000));
+    const QJsonArray reports =
+        QJsonDocument::fromJson(checker.readAllStandardOutput()).object().value(QStringLiteral("files")).toArray();
+    QCOMPARE(reports.size(), files.size());
+    for (const QJsonValue &value : reports) {
+        const QJsonObject report = value.toObject();
+        const auto [header, msgfmtAccepts] = msgfmtVerdicts.value(report.value(QStringLiteral("file")).toString());
+        const bool checkerAccepts = report.value(QStringLiteral("errors")).toInt() == 0;
+        QVERIFY2(checkerAccepts == msgfmtAccepts,
+                 qPrintable(QStringLiteral("%1: msgfmt %2, the checker %3")
+                                .arg(QString::fromLatin1(header),
+                                     msgfmtAccepts ? QStringLiteral("accepts") : QStringLiteral("refuses"),
+                                     QString::fromUtf8(QJsonDocument(report.value(QStringLiteral("problems")).toArray())
+                                                           .toJson(QJsonDocument::Compact)))));
+    }
+
+    qInfo("%d formulas accepted, %d refused (%d malformed, %d dividing by zero, %d beyond nplurals), %d counts "
+          "compared with the runtime, %lld files checked by the tool",
+          accepted, refused, malformed, dividing, beyondCount, evaluated, qlonglong(files.size()));
     // The generator must reach both sides for the comparison to mean anything.
     QVERIFY(accepted > 100);
     QVERIFY(refused > 50);

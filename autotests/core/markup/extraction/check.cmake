@@ -1,13 +1,17 @@
 # Builds the extraction target made with lyi18n_extract_messages() for sample.cpp and
 # sample.qml and compares the template with expected.pot: the keywords of all sixteen
 # creation functions, the QML family, Qt's calls, translator comments, and a header
-# without a creation date. Then runs the README's recipe without CMake on the same
+# without a creation date; the target has checked the template. Then runs the README's recipe without CMake on the same
 # sources and compares its template with the helper's.
 file(REMOVE "${OUTPUT}" "${RECIPE_OUTPUT}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target "${TARGET}"
                 RESULT_VARIABLE _result OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
 if(NOT _result EQUAL 0)
     message(FATAL_ERROR "building ${TARGET} failed:\n${_log}")
+endif()
+# The target checks the template it made.
+if(NOT _log MATCHES "sample\\.pot: 0 translated, 0 fuzzy, [0-9]+ untranslated, 0 errors, 0 warnings")
+    message(FATAL_ERROR "the template was not checked:\n${_log}")
 endif()
 file(READ "${OUTPUT}" _actual)
 file(READ "${EXPECTED}" _expected)
