@@ -92,6 +92,13 @@ inline int rerunOnOwnDisplay()
     env.insert(QStringLiteral("LYTEST_ON_DISPLAY"), QStringLiteral("1"));
     env.insert(QStringLiteral("DISPLAY"), server.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under AddressSanitizer the leak check stays off in a real window, as for the
+    // examples' window tests: Mesa's GL driver is unloaded before the check runs, so
+    // its allocations belong to no module any more, and libdbus keeps process-wide data
+    // that nothing frees. The test's offscreen run keeps the check.
+    const QString sanitizerOptions = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizerOptions.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + QStringLiteral(":detect_leaks=0"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // Frames drawn on the test's own thread: a frame shown means the items are polished.
     env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
