@@ -514,6 +514,8 @@ ColumnLayout {
         Button { objectName: "ok"; text: "OK" }
         Button { objectName: "narrow"; text: "Save everything now"; Layout.preferredWidth: 50 }
     }
+    // A type made from the style's Label, with a property of its own.
+    Label { objectName: "caption"; property bool extra: true; Layout.preferredWidth: 20; text: "Caption text" }
 }
 )";
     if (!haveControlsAndLayouts())
@@ -521,9 +523,12 @@ ColumnLayout {
     const std::unique_ptr<QQuickWindow> window = showQml(qml, QSize(400, 300));
     QVERIFY(window);
     const QList<LyLayoutFinding> findings = LyLayoutCheck::check(window.get());
-    QVERIFY2(findings.size() == 1, qPrintable(LyLayoutCheck::describe(findings)));
+    QVERIFY2(findings.size() == 2, qPrintable(LyLayoutCheck::describe(findings)));
     QVERIFY2(findings.first().path.contains(QLatin1String("/narrow/")), qPrintable(LyLayoutCheck::describe(findings)));
     QCOMPARE(findings.first().text, QStringLiteral("Save everything now"));
+    // Named by its QML type, whatever QML made of it.
+    QCOMPARE(findings.last().objectName, QStringLiteral("caption"));
+    QCOMPARE(findings.last().className, QStringLiteral("Label"));
 
     // A combo box that is not editable cuts its current text off.
     auto *combo = window->findChild<QQuickItem *>(QStringLiteral("format"));
