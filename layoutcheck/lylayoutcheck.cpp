@@ -222,8 +222,9 @@ QList<LyLayoutFinding> checkTree(const Tree &tree)
 
 QString className(const QObject *object)
 {
-    // QML names the types it makes from components "Name_QMLTYPE_12".
-    static const QRegularExpression qmlSuffix(QStringLiteral("_QML(TYPE)?_[0-9]+$"));
+    // QML names the types it makes from components "Name_QMLTYPE_12", and a type it makes
+    // from one of those where a property is added "Name_QMLTYPE_12_QML_30".
+    static const QRegularExpression qmlSuffix(QStringLiteral("(_QML(TYPE)?_[0-9]+)+$"));
     return QString::fromLatin1(object->metaObject()->className()).remove(qmlSuffix);
 }
 }

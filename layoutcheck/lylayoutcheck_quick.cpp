@@ -17,6 +17,13 @@ constexpr int elideNone = Qt::ElideNone;
 // Text layout is fractional.
 constexpr qreal slack = 0.5;
 
+// Text.RichText and Text.MarkdownText: laid out as a text document.
+bool isDocument(const QQuickItem *item)
+{
+    const int format = item->property("textFormat").toInt();
+    return format == Qt::RichText || format == Qt::MarkdownText;
+}
+
 void measureText(const QQuickItem *item, Node &node)
 {
     const QString text = item->property("text").toString();
@@ -24,7 +31,15 @@ void measureText(const QQuickItem *item, Node &node)
         return;
     node.isText = true;
     node.text = text;
-    const QSizeF content(item->property("contentWidth").toReal(), item->property("contentHeight").toReal());
+    QSizeF content(item->property("contentWidth").toReal(), item->property("contentHeight").toReal());
+    // A document that is not wrapped keeps the width it was laid out at before: when its
+    // text gets shorter (a language switch), contentWidth stays at the longer text's
+    // width. The implicit width follows the text.
+    if (isDocument(item) && item->property("wrapMode").toInt() == 0) {
+        const qreal natural = item->implicitWidth() - item->property("leftPadding").toReal()
+            - item->property("rightPadding").toReal();
+        content.setWidth(qMin(content.width(), natural));
+    }
     node.neededSize = content;
     if (item->property("truncated").toBool()) {
         // Elided, or cut to its maximum line count.

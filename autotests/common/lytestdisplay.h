@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,25 @@ public:
     QString display() const { return m_display; }
     QString error() const { return m_error; }
 
+    // base with what a program needs to show its windows on this display only.
+    QProcessEnvironment environment(QProcessEnvironment base) const
+    {
+        base.insert(QStringLiteral("DISPLAY"), m_display);
+        base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        base.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Frames drawn on the program's own thread: a frame shown means the items are
+        // polished, and a program can tell when its window has settled.
+        base.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
+        // Under AddressSanitizer the leak check stays off in a real window: Mesa's GL
+        // driver is unloaded before the check runs, so its allocations belong to no
+        // module any more, and libdbus keeps process-wide data that nothing frees. Runs
+        // offscreen keep the check.
+        const QString sanitizerOptions = base.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizerOptions.isEmpty())
+            base.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + QStringLiteral(":detect_leaks=0"));
+        return base;
+    }
+
 private:
     void stop()
     {
@@ -88,20 +108,8 @@ inline int rerunOnOwnDisplay()
         std::fprintf(stderr, "%s\n", qPrintable(server.error()));
         return 1;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = server.environment(QProcessEnvironment::systemEnvironment());
     env.insert(QStringLiteral("LYTEST_ON_DISPLAY"), QStringLiteral("1"));
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Under AddressSanitizer the leak check stays off in a real window, as for the
-    // examples' window tests: Mesa's GL driver is unloaded before the check runs, so
-    // its allocations belong to no module any more, and libdbus keeps process-wide data
-    // that nothing frees. The test's offscreen run keeps the check.
-    const QString sanitizerOptions = env.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!sanitizerOptions.isEmpty())
-        env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + QStringLiteral(":detect_leaks=0"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // Frames drawn on the test's own thread: a frame shown means the items are polished.
-    env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);

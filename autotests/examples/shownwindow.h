@@ -1,6 +1,8 @@
 #ifndef SHOWNWINDOW_H
 #define SHOWNWINDOW_H
 
+#include "lytestdisplay.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,91 +11,47 @@
 #include <QProcess>
 #include <QRectF>
 #include <QSizeF>
-#include <QStandardPaths>
 #include <QStringList>
 
-// An X server of the tests' own (Xvfb), so that an example runs in a real window with
-// Qt's xcb platform, and a reader for what the example reports of the shown window.
+// The bidirectional controls of the pseudo-language ar_XB, for expected texts written
+// out: QString::fromUtf8(RLM RLO "Open" PDF RLM).
+#define RLM "\u200F"
+#define RLO "\u202E"
+#define PDF "\u202C"
+#define FSI "\u2068"
+#define PDI "\u2069"
 
-// Xvfb on a display number it picks itself (-displayfd), so that test runs in parallel
-// never share a display. Stopped when the object goes.
-class XvfbDisplay
+// A reader for what an example reports of the window it showed on an X server of the
+// tests' own (LyTest::XvfbServer), so that it runs in a real window with Qt's xcb
+// platform.
+
+// An environment for a program to show its windows on the display only, under the
+// built-in C.UTF-8 locale and with no language of the developer's.
+inline QProcessEnvironment shownEnvironment(const LyTest::XvfbServer &display)
 {
-public:
-    XvfbDisplay()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty()) {
-            m_error = QStringLiteral("Xvfb is not installed");
-            return;
-        }
-        m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(10000)) {
-            m_error = QStringLiteral("Xvfb does not start: ") + m_server.errorString();
-            return;
-        }
-        // The server writes its display number once it accepts clients.
-        QByteArray number;
-        while (!number.contains('\n') && m_server.state() == QProcess::Running && m_server.waitForReadyRead(10000))
-            number += m_server.readAllStandardOutput();
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            m_error = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed();
-            stop();
-            return;
-        }
-        m_display = QLatin1Char(':') + QString::fromLatin1(number);
-    }
-    ~XvfbDisplay() { stop(); }
-    Q_DISABLE_COPY(XvfbDisplay)
-
-    // ":N", empty when the server could not start.
-    QString display() const { return m_display; }
-    QString error() const { return m_error; }
-
-    // An environment for a program to show its windows on this display only, under the
-    // built-in C.UTF-8 locale and with no language of the developer's.
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.remove(QStringLiteral("LANGUAGE"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // Frames drawn on the program's own thread, so that it can tell when the
-        // window has settled before it takes the picture.
-        env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
-        return env;
-    }
-
-private:
-    void stop()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-
-    QProcess m_server;
-    QString m_display;
-    QString m_error;
-};
+    QProcessEnvironment env = display.environment(QProcessEnvironment::systemEnvironment());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    return env;
+}
 
 // What an example printed with --screenshot: the texts of its named items, their boxes
-// and the boxes their texts are painted in, and any extra "@" lines it adds. With
-// --switch-to, the texts it showed before the switch come as "@before" lines.
+// and the boxes their texts are painted in, the layout direction, what the layout check
+// found, and any extra "@" lines it adds. With --switch-to, the texts it showed before the
+// switch come as "@before" lines.
 struct ShownWindow
 {
     QHash<QString, QString> texts;
     QHash<QString, QString> textsBefore;
     QHash<QString, QRectF> boxes;
     QHash<QString, QRectF> painted;
+    // "ltr" or "rtl".
+    QString direction;
+    // The layout check's findings, one line each; layoutChecks is the count the example
+    // gave, -1 when it ran no check.
+    QStringList findings;
+    qsizetype layoutChecks = -1;
+    // Other "@" lines, by their first field.
     QHash<QString, QStringList> extra;
 
     static ShownWindow parse(const QByteArray &output)
@@ -109,6 +67,12 @@ struct ShownWindow
                     continue;
                 const QRectF box(fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble());
                 (fields[0] == QLatin1String("@geometry") ? report.boxes : report.painted).insert(fields[1], box);
+            } else if (fields[0] == QLatin1String("@finding")) {
+                report.findings.append(fields.mid(1).join(QLatin1Char('\t')));
+            } else if (fields[0] == QLatin1String("@layoutcheck")) {
+                report.layoutChecks = fields[1].toLongLong();
+            } else if (fields[0] == QLatin1String("@direction")) {
+                report.direction = fields[1];
             } else if (fields[0] == QLatin1String("@before")) {
                 if (fields.size() >= 3)
                     report.textsBefore.insert(fields[1], fields.mid(2).join(QLatin1Char('\t')));
@@ -119,6 +83,19 @@ struct ShownWindow
             }
         }
         return report;
+    }
+
+    // Whether the window is laid out in the direction: the application's direction, and
+    // the item first before the item then in reading order (on its right right to left).
+    bool isLaidOut(bool rightToLeft, const QString &first, const QString &then) const
+    {
+        const QRectF a = boxes.value(first);
+        const QRectF b = boxes.value(then);
+        if (a.isEmpty() || b.isEmpty())
+            return false;
+        if (rightToLeft)
+            return direction == QLatin1String("rtl") && a.left() >= b.right();
+        return direction == QLatin1String("ltr") && a.right() <= b.left();
     }
 
     // What the user sees of an item: its box and the text drawn from it.
@@ -155,35 +132,37 @@ struct ShownWindow
 };
 
 // What every test asks of a window an example showed, in one place: the faults found in
-// what it reported and in its picture. Empty when the window is sound.
+// what it reported and in its picture, and what the layout check found in the window
+// (where the examples are built with it). Empty when the window is sound.
 inline QStringList shownWindowFaults(const ShownWindow &shown, const QImage &picture)
 {
-    return shown.layoutFaults(picture.size());
+    QStringList faults = shown.layoutFaults(picture.size());
+#ifdef LYTEST_HAVE_LAYOUTCHECK
+    if (shown.layoutChecks < 0)
+        faults << QStringLiteral("the example ran no layout check");
+    else if (shown.layoutChecks != shown.findings.size())
+        faults << QStringLiteral("the example counted %1 findings and listed %2").arg(shown.layoutChecks).arg(shown.findings.size());
+#endif
+    return faults << shown.findings;
 }
 
 // Runs an example on the display with --screenshot <dir>/<name>.png and the arguments,
 // with the variables of extra added to its environment, reads what it reports and checks
 // the shown window (shownWindowFaults()). Empty error text on success.
-inline QString runShown(const XvfbDisplay &display, const QString &program, QStringList arguments, const QString &picture,
-                        ShownWindow *report, const QProcessEnvironment &extra = QProcessEnvironment())
+inline QString runShown(const LyTest::XvfbServer &display, const QString &program, QStringList arguments,
+                        const QString &picture, ShownWindow *report, const QProcessEnvironment &extra = QProcessEnvironment())
 {
     QDir().mkpath(QFileInfo(picture).absolutePath());
     QFile::remove(picture);
     QProcess app;
-    QProcessEnvironment env = display.environment();
+    QProcessEnvironment env = shownEnvironment(display);
     env.insert(extra);
-    // Under AddressSanitizer the leak check stays off for a program in a real window:
-    // it draws through Mesa's software GL driver, which Mesa unloads again before the
-    // check runs at exit, so that the driver's own allocations it never frees belong
-    // to no module any more and no suppression can name them. The examples' other
-    // runs (offscreen) and every other test keep the check. Full unwinding, which a
-    // test may ask for, is off too: on every allocation of a GL program it takes
-    // minutes.
+    // Under AddressSanitizer (whose leak check the display's environment turns off)
+    // full unwinding, which a test may ask for, is off for the example: on every
+    // allocation of a GL program it takes minutes.
     const QString sanitizerOptions = env.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!sanitizerOptions.isEmpty()) {
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   sanitizerOptions + QStringLiteral(":detect_leaks=0:fast_unwind_on_malloc=1"));
-    }
+    if (!sanitizerOptions.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + QStringLiteral(":fast_unwind_on_malloc=1"));
     app.setProcessEnvironment(env);
     app.start(program, arguments << QStringLiteral("--screenshot") << picture);
     if (!app.waitForFinished(90000)) {

@@ -5,6 +5,7 @@
 #include <LyLocalizedContext>
 #include <LyLocalizedString>
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
 #include <QProcess>
@@ -55,7 +56,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     // Started by the first test that needs a real window.
-    std::unique_ptr<XvfbDisplay> m_display;
+    std::unique_ptr<LyTest::XvfbServer> m_display;
 };
 
 void tst_LocaleDataApp::initTestCase()
@@ -362,7 +363,22 @@ void tst_LocaleDataApp::switchLanguage()
     QCOMPARE(shown("latitudeField"), QStringLiteral("48,137"));
     QCOMPARE(shown("pointSubdivision"), QStringLiteral("DE-BY Bavière"));
 
+    // The pseudo-language ar_XB turns the window right to left; the switch away from it
+    // turns it back.
+    const auto labelRightOfBox = [this] {
+        auto *label = m_window->findChild<QQuickItem *>(QStringLiteral("languageLabel"));
+        auto *box = m_window->findChild<QQuickItem *>(QStringLiteral("languageBox"));
+        return label && box && label->mapToScene(QPointF(0, 0)).x() > box->mapToScene(QPointF(0, 0)).x();
+    };
+    QVERIFY(!labelRightOfBox());
+    m_languageSwitch.setLanguage(QStringLiteral("ar_XB"));
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    QTRY_VERIFY(labelRightOfBox());
+    QCOMPARE(shown("countryBox"), QString::fromUtf8(RLM FSI "DE" PDI "  " FSI RLM RLO "Germany" PDF RLM PDI RLM));
+
     m_languageSwitch.setLanguage(QStringLiteral("en_US"));
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QTRY_VERIFY(!labelRightOfBox());
     QCOMPARE(m_window->title(), QStringLiteral("Countries and time zones"));
     QTRY_COMPARE(shown("pointCountry"), QStringLiteral("\U0001F1E9\U0001F1EA Germany"));
     QCOMPARE(shown("countryBox"), QStringLiteral("DE  Germany"));
@@ -393,6 +409,37 @@ void tst_LocaleDataApp::shownWindow_data()
                  {QStringLiteral("latitudeField"), QStringLiteral("-20,000")},
                  {QStringLiteral("longitudeField"), QStringLiteral("133,000")},
                  {QStringLiteral("languageBox"), QStringLiteral("Deutsch")}};
+    // The pseudo-languages: every text fits (the layout check finds nothing, runShown()
+    // fails on any finding); the longest list of zones, lengthened, still leaves the map
+    // its place. The codes and names put together are messages too, so that they take the
+    // language's direction: ar_XB lays the window out right to left and isolates what is
+    // put into its texts.
+    QTest::newRow("en_XA, United States, click central Australia")
+        << QStringLiteral("en_XA") << QStringLiteral("US") << -25.0 << 133.0
+        << Texts{{QStringLiteral("window"), QStringLiteral("[Çöûñţŕîéš åñð ţîɱé žöñéš lorem ipsum do]")},
+                 {QStringLiteral("languageLabel"), QStringLiteral("[Ļåñĝûåĝé lorem i]")},
+                 {QStringLiteral("countryBox"), QStringLiteral("[US  [Ûñîţéð Šţåţéš lorem ipsu] l]")},
+                 {QStringLiteral("codes"), QStringLiteral("[US / USA lo]")},
+                 {QStringLiteral("currency"), QStringLiteral("[Çûŕŕéñçý: USD lorem ips]")},
+                 {QStringLiteral("subdivisionCount"), QStringLiteral("[57 šûƀðîṽîšîöñš lorem ipsu]")},
+                 {QStringLiteral("showButton"), QStringLiteral("[Šĥöŵ lor]")},
+                 {QStringLiteral("pointZone"), QStringLiteral("Australia/Darwin")},
+                 {QStringLiteral("pointCountry"), QStringLiteral("[\U0001F1E6\U0001F1FA [Åûšţŕåļîå lorem ip]]")},
+                 {QStringLiteral("pointSubdivision"), QStringLiteral("[AU-NT [Ñöŕţĥéŕñ Ţéŕŕîţöŕý lorem ipsum do]]")}};
+    QTest::newRow("ar_XB, Germany, click Germany")
+        << QStringLiteral("ar_XB") << QStringLiteral("DE") << 51.0 << 10.5
+        << Texts{{QStringLiteral("window"), QString::fromUtf8(RLM RLO "Countries" PDF " " RLO "and" PDF " " RLO "time" PDF " " RLO
+                                                              "zones" PDF RLM)},
+                 {QStringLiteral("countryBox"), QString::fromUtf8(RLM FSI "DE" PDI "  " FSI RLM RLO "Germany" PDF RLM PDI RLM)},
+                 {QStringLiteral("codes"), QString::fromUtf8(RLM FSI "DE" PDI " / " FSI "DEU" PDI RLM)},
+                 {QStringLiteral("zones"), QString::fromUtf8(RLM RLO "Time" PDF " " RLO "zones" PDF ": " FSI "Europe/Berlin" PDI RLM)},
+                 {QStringLiteral("subdivisionCount"), QString::fromUtf8(RLM FSI "١٦" PDI " " RLO "subdivisions" PDF RLM)},
+                 {QStringLiteral("pointZone"), QStringLiteral("Europe/Berlin")},
+                 {QStringLiteral("pointCountry"),
+                  QString::fromUtf8(RLM FSI "\U0001F1E9\U0001F1EA" PDI " " FSI RLM RLO "Germany" PDF RLM PDI RLM)},
+                 {QStringLiteral("pointSubdivision"),
+                  QString::fromUtf8(RLM FSI "DE-TH" PDI " " FSI RLM RLO "Thüringen" PDF RLM PDI RLM)},
+                 {QStringLiteral("latitudeField"), QStringLiteral("٥١٫٠٠٠")}};
     QTest::newRow("fr, Australia, click central Australia")
         << QStringLiteral("fr") << QStringLiteral("AU") << -25.0 << 133.0
         << Texts{{QStringLiteral("window"), QStringLiteral("Pays et fuseaux horaires")},
@@ -423,7 +470,7 @@ void tst_LocaleDataApp::shownWindow()
     QFETCH(Texts, expected);
 
     if (!m_display)
-        m_display = std::make_unique<XvfbDisplay>();
+        m_display = std::make_unique<LyTest::XvfbServer>();
     if (m_display->display().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
 
@@ -441,6 +488,11 @@ void tst_LocaleDataApp::shownWindow()
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
     // runShown() has checked the layout: wrapped zones push the count and the list down
     // instead of being drawn over them.
+    const bool rightToLeft = LyLocalizedString::pseudoLanguageDirection(language) == Qt::RightToLeft;
+    QVERIFY2(shown.isLaidOut(rightToLeft, QStringLiteral("languageLabel"), QStringLiteral("languageBox")),
+             qPrintable(shown.direction));
+    // The details beside the point, the point's texts with them.
+    QVERIFY2(shown.isLaidOut(rightToLeft, QStringLiteral("codes"), QStringLiteral("pointZone")), qPrintable(shown.direction));
 
     // The click hit land in the picture the user saw, the map kept its place and size
     // afterwards, the answer is the point clicked, and the dot is drawn there.

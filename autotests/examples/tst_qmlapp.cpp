@@ -1,5 +1,7 @@
 #include "shownwindow.h"
 
+#include <LyLocalizedString>
+
 #include <QHash>
 #include <QProcess>
 #include <QTest>
@@ -27,7 +29,7 @@ private Q_SLOTS:
 
 private:
     // Started by the first test that needs a real window.
-    std::unique_ptr<XvfbDisplay> m_display;
+    std::unique_ptr<LyTest::XvfbServer> m_display;
 };
 
 namespace
@@ -66,6 +68,34 @@ Texts windowIn(const QString &language)
                      {QStringLiteral("languageLabel"), QStringLiteral("Język")},
                      {QStringLiteral("languageBox"), QStringLiteral("polski")},
                      {QStringLiteral("openButton"), QStringLiteral("Otwórz")}};
+    // The pseudo-languages: every text of the window is a message, but the language box
+    // names each language in itself, and the window's language is none of the catalogs'.
+    if (language == QLatin1String("en_XA"))
+        return Texts{{QStringLiteral("window"), QStringLiteral("[ǪṀĻ éẋåɱƥļé lorem ip]")},
+                     {QStringLiteral("greeting"), QStringLiteral("[Ĥéļļö, QML! lorem i]")},
+                     {QStringLiteral("selection"), QStringLiteral("[2 îţéɱš šéļéçţéð lorem ipsum]")},
+                     {QStringLiteral("copied"), QStringLiteral("[5 ƒîļéš ŵéŕé çöƥîéð ţö /tmp. lorem ipsum d]")},
+                     {QStringLiteral("hint"), QStringLiteral("<html>[Ƥŕéšš <b>Çţŕļ+S</b> ţö šåṽé ‹<tt>notes.txt</tt>›. "
+                                                             "lorem ipsum]</html>")},
+                     {QStringLiteral("languageLabel"), QStringLiteral("[Ļåñĝûåĝé lorem i]")},
+                     {QStringLiteral("languageBox"), QStringLiteral("American English")},
+                     {QStringLiteral("openButton"), QStringLiteral("[Ōƥéñ lor]")}};
+    // Mirrored words; what is put into a text (arguments, keys, file names) isolated, so
+    // that "/tmp" before the full stop reads as written; numbers in Arabic digits (the
+    // example writes them in the form of the chosen language).
+    if (language == QLatin1String("ar_XB"))
+        return Texts{
+            {QStringLiteral("window"), QString::fromUtf8(RLM RLO "QML" PDF " " RLO "example" PDF RLM)},
+            {QStringLiteral("greeting"), QString::fromUtf8(RLM RLO "Hello" PDF ", " FSI "QML" PDI "!" RLM)},
+            {QStringLiteral("selection"), QString::fromUtf8(RLM FSI "٢" PDI " " RLO "items" PDF " " RLO "selected" PDF RLM)},
+            {QStringLiteral("copied"), QString::fromUtf8(RLM FSI "٥" PDI " " RLO "files" PDF " " RLO "were" PDF " " RLO "copied" PDF
+                                                         " " RLO "to" PDF " " FSI "/tmp" PDI "." RLM)},
+            {QStringLiteral("hint"), QString::fromUtf8("<html>" RLM RLO "Press" PDF " " FSI "<b>" RLO "Ctrl" PDF "+S</b>" PDI " " RLO
+                                                       "to" PDF " " RLO "save" PDF " " FSI "‹<tt>notes.txt</tt>›" PDI "." RLM
+                                                       "</html>")},
+            {QStringLiteral("languageLabel"), QString::fromUtf8(RLM RLO "Language" PDF RLM)},
+            {QStringLiteral("languageBox"), QStringLiteral("American English")},
+            {QStringLiteral("openButton"), QString::fromUtf8(RLM RLO "Open" PDF RLM)}};
     return Texts{{QStringLiteral("window"), QStringLiteral("QML example")},
                  {QStringLiteral("greeting"), QStringLiteral("Hello, QML!")},
                  {QStringLiteral("selection"), QStringLiteral("2 items selected")},
@@ -74,6 +104,13 @@ Texts windowIn(const QString &language)
                  {QStringLiteral("languageLabel"), QStringLiteral("Language")},
                  {QStringLiteral("languageBox"), QStringLiteral("American English")},
                  {QStringLiteral("openButton"), QStringLiteral("Open")}};
+}
+
+// Whether the window is laid out in the direction: the application's direction, and the
+// language row in its order (the label before the box).
+bool isLaidOut(const ShownWindow &shown, bool rightToLeft)
+{
+    return shown.isLaidOut(rightToLeft, QStringLiteral("languageLabel"), QStringLiteral("languageBox"));
 }
 
 // The texts of the window's items that windowIn() names.
@@ -206,6 +243,11 @@ void tst_QmlApp::shownWindow_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<Texts>("expected");
 
+    // The pseudo-languages: every text fits (the layout check finds nothing, runShown()
+    // fails on any finding), and ar_XB lays the window out right to left.
+    QTest::newRow("en_XA") << QStringLiteral("en_XA") << windowIn(QStringLiteral("en_XA"));
+    QTest::newRow("ar_XB") << QStringLiteral("ar_XB") << windowIn(QStringLiteral("ar_XB"));
+
     QTest::newRow("de") << QStringLiteral("de")
                         << Texts{{QStringLiteral("window"), QStringLiteral("QML-Beispiel")},
                                  {QStringLiteral("languageLabel"), QStringLiteral("Sprache")},
@@ -227,7 +269,7 @@ void tst_QmlApp::shownWindow()
     QFETCH(Texts, expected);
 
     if (!m_display)
-        m_display = std::make_unique<XvfbDisplay>();
+        m_display = std::make_unique<LyTest::XvfbServer>();
     if (m_display->display().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
 
@@ -241,6 +283,8 @@ void tst_QmlApp::shownWindow()
 
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
+    const bool rightToLeft = LyLocalizedString::pseudoLanguageDirection(language) == Qt::RightToLeft;
+    QVERIFY2(isLaidOut(shown, rightToLeft), qPrintable(shown.direction));
 }
 
 void tst_QmlApp::switchesLive_data()
@@ -252,6 +296,9 @@ void tst_QmlApp::switchesLive_data()
     // Three plural forms and a text the catalog leaves untranslated.
     QTest::newRow("fr to pl") << QStringLiteral("fr") << QStringLiteral("pl");
     QTest::newRow("pl to the source texts") << QStringLiteral("pl") << QStringLiteral("en_US");
+    // The switch turns the window right to left, and back.
+    QTest::newRow("de to ar_XB") << QStringLiteral("de") << QStringLiteral("ar_XB");
+    QTest::newRow("ar_XB to en_XA") << QStringLiteral("ar_XB") << QStringLiteral("en_XA");
 }
 
 // The window shown in one language, then switched as its language box does (one
@@ -263,7 +310,7 @@ void tst_QmlApp::switchesLive()
     QFETCH(QString, switchTo);
 
     if (!m_display)
-        m_display = std::make_unique<XvfbDisplay>();
+        m_display = std::make_unique<LyTest::XvfbServer>();
     if (m_display->display().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
 
@@ -277,6 +324,8 @@ void tst_QmlApp::switchesLive()
     QVERIFY(!QImage(QString(file).replace(QLatin1String(".png"), QLatin1String("-before.png"))).isNull());
     QCOMPARE(named(shown.textsBefore), windowIn(language));
     QCOMPARE(named(shown.texts), windowIn(switchTo));
+    QVERIFY2(isLaidOut(shown, LyLocalizedString::pseudoLanguageDirection(switchTo) == Qt::RightToLeft),
+             qPrintable(shown.direction));
 }
 
 QTEST_GUILESS_MAIN(tst_QmlApp)

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void switchesLive();
 
 private:
-    std::unique_ptr<XvfbDisplay> m_display;
+    std::unique_ptr<LyTest::XvfbServer> m_display;
 };
 
 void tst_StandaloneApp::cleanupTestCase()
@@ -72,6 +72,50 @@ Texts frenchWindow()
                  {QStringLiteral("page4"), QStringLiteral("Dernier enregistrement : 12:30")},
                  {QStringLiteral("page5"), QStringLiteral("2 notes ont été supprimées de Inbox")}};
 }
+
+// The pseudo-languages: every text is a message (the window's own, the bridge's and the
+// QML part's), the changed author label too.
+Texts accentedWindow()
+{
+    return Texts{{QStringLiteral("window"), QStringLiteral("[Ñöţéš lore]")},
+                 {QStringLiteral("languageMenu"), QStringLiteral("[&Låñĝûåĝé lorem i]")},
+                 {QStringLiteral("count"), QStringLiteral("[3 ñöţéš lorem]")},
+                 {QStringLiteral("author"), QStringLiteral("[Åûţĥöŕ öƒ ţĥé ñöţé: Bruno lorem ipsum dol]")},
+                 {QStringLiteral("status"), QStringLiteral("[Šåṽéð ţö ‹/tmp/notes.txt› lorem ip]")},
+                 {QStringLiteral("save"), QStringLiteral("[&Såṽé lor]")},
+                 {QStringLiteral("quit"), QStringLiteral("[&Qûîţ lor]")},
+                 {QStringLiteral("search"), QStringLiteral("[Šéåŕçĥ lorem]")},
+                 {QStringLiteral("page0"), QStringLiteral("[Ŵéļçöɱé lorem]")},
+                 {QStringLiteral("page1"), QStringLiteral("[Ñöţé éðîţöŕ lorem ip]")},
+                 {QStringLiteral("page2"), QStringLiteral("[2 åţţåçĥɱéñţš lorem ips]")},
+                 {QStringLiteral("page3"), QStringLiteral("<html>[Çĥööšé <i>Ƒîļé→Ōƥéñ</i> ţö ļöåð å ñöţé lorem ipsum dol]</html>")},
+                 {QStringLiteral("page4"), QStringLiteral("[Ļåšţ šåṽéð: 12:30 lorem ips]")},
+                 {QStringLiteral("page5"), QStringLiteral("[2 ñöţéš ŵéŕé ðéļéţéð ƒŕöɱ Inbox lorem ipsum do]")}};
+}
+
+// Mirrored words; the file name with its quotation marks, the name, the numbers and the
+// time isolated; the menu path's arrow turned.
+Texts mirroredWindow()
+{
+    return Texts{
+        {QStringLiteral("window"), QString::fromUtf8(RLM RLO "Notes" PDF RLM)},
+        {QStringLiteral("languageMenu"), QString::fromUtf8(RLM RLO "&Language" PDF RLM)},
+        {QStringLiteral("count"), QString::fromUtf8(RLM FSI "3" PDI " " RLO "notes" PDF RLM)},
+        {QStringLiteral("author"),
+         QString::fromUtf8(RLM RLO "Author" PDF " " RLO "of" PDF " " RLO "the" PDF " " RLO "note" PDF ": " FSI "Bruno" PDI RLM)},
+        {QStringLiteral("status"), QString::fromUtf8(RLM RLO "Saved" PDF " " RLO "to" PDF " " FSI "‹/tmp/notes.txt›" PDI RLM)},
+        {QStringLiteral("save"), QString::fromUtf8(RLM RLO "&Save" PDF RLM)},
+        {QStringLiteral("quit"), QString::fromUtf8(RLM RLO "&Quit" PDF RLM)},
+        {QStringLiteral("search"), QString::fromUtf8(RLM RLO "Search" PDF RLM)},
+        {QStringLiteral("page0"), QString::fromUtf8(RLM RLO "Welcome" PDF RLM)},
+        {QStringLiteral("page1"), QString::fromUtf8(RLM RLO "Note" PDF " " RLO "editor" PDF RLM)},
+        {QStringLiteral("page2"), QString::fromUtf8(RLM FSI "2" PDI " " RLO "attachments" PDF RLM)},
+        {QStringLiteral("page3"), QString::fromUtf8("<html>" RLM RLO "Choose" PDF " <i>" RLO "File" PDF "←" RLO "Open" PDF "</i> " RLO
+                                                    "to" PDF " " RLO "load" PDF " " RLO "a" PDF " " RLO "note" PDF RLM "</html>")},
+        {QStringLiteral("page4"), QString::fromUtf8(RLM RLO "Last" PDF " " RLO "saved" PDF ": " FSI "12:30" PDI RLM)},
+        {QStringLiteral("page5"), QString::fromUtf8(RLM FSI "2" PDI " " RLO "notes" PDF " " RLO "were" PDF " " RLO "deleted" PDF " " RLO
+                                                    "from" PDF " " FSI "Inbox" PDI RLM)}};
+}
 }
 
 void tst_StandaloneApp::shownWindow_data()
@@ -81,6 +125,10 @@ void tst_StandaloneApp::shownWindow_data()
 
     QTest::newRow("de") << QStringLiteral("de") << germanWindow();
     QTest::newRow("fr") << QStringLiteral("fr") << frenchWindow();
+    // Every text fits (the layout check finds nothing, runShown() fails on any finding);
+    // ar_XB lays the window out right to left.
+    QTest::newRow("en_XA") << QStringLiteral("en_XA") << accentedWindow();
+    QTest::newRow("ar_XB") << QStringLiteral("ar_XB") << mirroredWindow();
 }
 
 void tst_StandaloneApp::switchesLive_data()
@@ -92,6 +140,8 @@ void tst_StandaloneApp::switchesLive_data()
 
     QTest::newRow("de to fr") << QStringLiteral("de") << QStringLiteral("fr") << germanWindow() << frenchWindow();
     QTest::newRow("fr to de") << QStringLiteral("fr") << QStringLiteral("de") << frenchWindow() << germanWindow();
+    // Started in ar_XB (LANGUAGE=ar_XB), switched by the menu: back to left to right.
+    QTest::newRow("ar_XB to de") << QStringLiteral("ar_XB") << QStringLiteral("de") << mirroredWindow() << germanWindow();
 }
 
 // The window shown in one language, then switched by its Language menu (one
@@ -108,7 +158,7 @@ void tst_StandaloneApp::switchesLive()
     const QString program = QStringLiteral(LYTEST_STANDALONEAPP);
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QLatin1String(" is not installed")));
     if (!m_display)
-        m_display = std::make_unique<XvfbDisplay>();
+        m_display = std::make_unique<LyTest::XvfbServer>();
     if (m_display->display().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
 
@@ -125,6 +175,7 @@ void tst_StandaloneApp::switchesLive()
     QCOMPARE(shown.textsBefore, before);
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
+    QCOMPARE(shown.direction, QStringLiteral("ltr"));
 }
 
 // The picture goes into the build tree; the texts are the language's, the picture is the
@@ -137,7 +188,7 @@ void tst_StandaloneApp::shownWindow()
     const QString program = QStringLiteral(LYTEST_STANDALONEAPP);
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QLatin1String(" is not installed")));
     if (!m_display)
-        m_display = std::make_unique<XvfbDisplay>();
+        m_display = std::make_unique<LyTest::XvfbServer>();
     if (m_display->display().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no X server for a real window: ") + m_display->error()));
 
@@ -154,6 +205,7 @@ void tst_StandaloneApp::shownWindow()
         QCOMPARE(shown.texts.value(it.key(), QStringLiteral("<missing>")), it.value());
     // Every text of the QML part has its label in the window.
     QVERIFY(shown.boxes.contains(QStringLiteral("page5")));
+    QCOMPARE(shown.direction, language == QLatin1String("ar_XB") ? QStringLiteral("rtl") : QStringLiteral("ltr"));
     const QStringList window = shown.extra.value(QStringLiteral("@window"));
     QCOMPARE(window.size(), 2);
     QCOMPARE(picture.size(), QSize(window[0].toInt(), window[1].toInt()));

@@ -56,9 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (placeholders(accented) != placeholders(text) || placeholders(mirrored) != placeholders(text))
         std::abort();
     // Mirroring only adds bidirectional controls (and turns quotation marks and arrows).
-    if (!hasAny(text, u"\u200F\u202E\u202C‘’“”→←")) {
+    if (!hasAny(text, u"\u200F\u202E\u202C\u2068\u2069‘’“”→←")) {
         QString stripped = mirrored;
         stripped.remove(QChar(u'\u200F')).remove(QChar(u'\u202E')).remove(QChar(u'\u202C'));
+        stripped.remove(QChar(u'\u2068')).remove(QChar(u'\u2069'));
         if (stripped != text)
             std::abort();
     }

@@ -270,11 +270,13 @@ private Q_SLOTS:
     void quick_data();
     void quick();
     void quickItemTree();
+    void quickRichTextShortened();
     void quickControls();
 
 private:
     // Shows the QML scene in a window of the given size and waits for its first frame.
     std::unique_ptr<QQuickWindow> showQml(const QByteArray &qml, QSize size = QSize(320, 200));
+    bool haveControlsAndLayouts();
 
     QQmlEngine m_engine;
 };
@@ -343,6 +345,13 @@ void tst_LyLayoutCheck::findingText()
     QCOMPARE(LyLayoutCheck::describe({}), QString());
 }
 
+bool tst_LyLayoutCheck::haveControlsAndLayouts()
+{
+    QQmlComponent probe(&m_engine);
+    probe.setData("import QtQuick.Controls\nimport QtQuick.Layouts\nimport QtQml\nQtObject {}", QUrl());
+    return std::unique_ptr<QObject>(probe.create()) != nullptr;
+}
+
 std::unique_ptr<QQuickWindow> tst_LyLayoutCheck::showQml(const QByteArray &qml, QSize size)
 {
     QQmlComponent component(&m_engine);
@@ -390,6 +399,10 @@ void tst_LyLayoutCheck::quick_data()
         << QStringList{QStringLiteral("clipped shown")};
     QTest::newRow("text too narrow")
         << QByteArray("import QtQuick\nItem { Text { objectName: 'narrow'; width: 30; text: 'Much too long' } }")
+        << QStringList{QStringLiteral("clipped narrow")};
+    QTest::newRow("rich text too narrow")
+        << QByteArray("import QtQuick\nItem { Text { objectName: 'narrow'; width: 30; textFormat: Text.RichText\n"
+                      "text: '<b>Much</b> too long' } }")
         << QStringList{QStringLiteral("clipped narrow")};
     QTest::newRow("text too narrow, clipping itself")
         << QByteArray("import QtQuick\nItem { Text { objectName: 'narrow'; width: 30; clip: true; text: 'Much too long' } }")
@@ -456,6 +469,33 @@ void tst_LyLayoutCheck::quickItemTree()
     QVERIFY(findings.first().path.endsWith(QLatin1String("part/narrow")));
 }
 
+// A rich text that gets shorter in a layout (as a language switch makes it): its document
+// still reports the longer text's width as contentWidth, which is no clipping.
+void tst_LyLayoutCheck::quickRichTextShortened()
+{
+    if (!haveControlsAndLayouts())
+        QSKIP("Qt Quick Controls or Layouts are not installed");
+    const std::unique_ptr<QQuickWindow> window =
+        showQml("import QtQuick\nimport QtQuick.Layouts\nColumnLayout { Text { objectName: 'hint'\n"
+                "textFormat: Text.RichText; text: '<b>A much longer</b> text than the one that follows' }\n"
+                "Text { objectName: 'below'; text: 'Below' } }");
+    QVERIFY(window);
+    auto *hint = window->findChild<QQuickItem *>(QStringLiteral("hint"));
+    QVERIFY(hint);
+    hint->setProperty("text", QStringLiteral("<b>Shorter</b> text"));
+    QSignalSpy frame(window.get(), &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(frame.wait(5000));
+    QVERIFY(hint->width() < 100);
+    const QList<LyLayoutFinding> findings = LyLayoutCheck::check(window.get());
+    QVERIFY2(findings.isEmpty(), qPrintable(LyLayoutCheck::describe(findings)));
+    // Made narrower than its text, it is clipped.
+    hint->setWidth(20);
+    window->update();
+    QVERIFY(frame.wait(5000));
+    QCOMPARE(summaries(LyLayoutCheck::check(window.get())), QStringList{QStringLiteral("clipped hint")});
+}
+
 void tst_LyLayoutCheck::quickControls()
 {
     // The parts of a control overlap by design; a control too small for its text is a
@@ -474,19 +514,21 @@ ColumnLayout {
         Button { objectName: "ok"; text: "OK" }
         Button { objectName: "narrow"; text: "Save everything now"; Layout.preferredWidth: 50 }
     }
+    // A type made from the style's Label, with a property of its own.
+    Label { objectName: "caption"; property bool extra: true; Layout.preferredWidth: 20; text: "Caption text" }
 }
 )";
-    QQmlComponent probe(&m_engine);
-    probe.setData("import QtQuick.Controls\nimport QtQuick.Layouts\nimport QtQml\nQtObject {}", QUrl());
-    std::unique_ptr<QObject> probed(probe.create());
-    if (!probed)
+    if (!haveControlsAndLayouts())
         QSKIP("Qt Quick Controls or Layouts are not installed");
     const std::unique_ptr<QQuickWindow> window = showQml(qml, QSize(400, 300));
     QVERIFY(window);
     const QList<LyLayoutFinding> findings = LyLayoutCheck::check(window.get());
-    QVERIFY2(findings.size() == 1, qPrintable(LyLayoutCheck::describe(findings)));
+    QVERIFY2(findings.size() == 2, qPrintable(LyLayoutCheck::describe(findings)));
     QVERIFY2(findings.first().path.contains(QLatin1String("/narrow/")), qPrintable(LyLayoutCheck::describe(findings)));
     QCOMPARE(findings.first().text, QStringLiteral("Save everything now"));
+    // Named by its QML type, whatever QML made of it.
+    QCOMPARE(findings.last().objectName, QStringLiteral("caption"));
+    QCOMPARE(findings.last().className, QStringLiteral("Label"));
 
     // A combo box that is not editable cuts its current text off.
     auto *combo = window->findChild<QQuickItem *>(QStringLiteral("format"));

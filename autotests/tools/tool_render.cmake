@@ -28,6 +28,10 @@ lyi18n_add_tool_test(render_pseudo_accented
 string(ASCII 226 128 143 _rlm)
 string(ASCII 226 128 174 _rlo)
 string(ASCII 226 128 172 _pdf)
+# The file name isolated with its quotation marks (first strong isolate ... pop
+# directional isolate), so that it reads as written.
+string(ASCII 226 129 168 _fsi)
+string(ASCII 226 129 169 _pdi)
 lyi18n_add_tool_test(render_pseudo_mirrored
     ARGS render "<filename>/tmp/a</filename> <interface>File|Open</interface>" --format plain --language ar_XB
-    EXPECT "^${_rlm}‹/tmp/a› \\|${_rlo}File${_pdf}←${_rlo}Open${_pdf}\\|${_rlm}\n$")
+    EXPECT "^${_rlm}${_fsi}‹/tmp/a›${_pdi} \\|${_rlo}File${_pdf}←${_rlo}Open${_pdf}\\|${_rlm}\n$")

@@ -69,13 +69,16 @@ lyi18n_add_tool_exit_test(translate_pseudo_accented
     ARGS translate -d lyi18n-example ${_locale} -l en_XA -p "%1 files were copied to %2." -n 5 -a /tmp
          "%1 file was copied to %2."
     EXIT 0 STDOUT "^\\[5 ƒîļéš ŵéŕé çöƥîéð ţö /tmp\\. lorem ipsum d\\]\n$" STDERR "^$")
-# ar_XB: right-to-left mark, each word in a right-to-left override.
+# ar_XB: right-to-left mark, each word in a right-to-left override, the argument in a
+# first strong isolate.
 string(ASCII 226 128 143 _rlm)
 string(ASCII 226 128 174 _rlo)
 string(ASCII 226 128 172 _pdf)
+string(ASCII 226 129 168 _fsi)
+string(ASCII 226 129 169 _pdi)
 lyi18n_add_tool_exit_test(translate_pseudo_mirrored
     ARGS translate -d lyi18n-example ${_locale} --language ar_XB -c @action:button "Open %1" -a a.txt
-    EXIT 0 STDOUT "^${_rlm}${_rlo}Open${_pdf} a\\.txt${_rlm}\n$" STDERR "^$")
+    EXIT 0 STDOUT "^${_rlm}${_rlo}Open${_pdf} ${_fsi}a\\.txt${_pdi}${_rlm}\n$" STDERR "^$")
 # A catalog listed before the pseudo-language answers first.
 lyi18n_add_tool_exit_test(translate_catalog_before_pseudo
     ARGS translate -d lyi18n-example ${_locale} -l de:en_XA -c @info:status Open

@@ -264,7 +264,9 @@ public:
           clipping and truncation show.
         - \c ar_XB, right to left: every word is mirrored with the Unicode bidirectional
           controls and the text is marked right to left, so that layouts, alignment and
-          concatenations show their direction faults. Switch the application's layout
+          concatenations show their direction faults; what is put into a text (the
+          arguments of its placeholders, the content of code-like tags) is isolated
+          (U+2068 ... U+2069), so that it reads as written. Switch the application's layout
           direction with pseudoLanguageDirection().
 
         Placeholders, the substituted arguments, markup tags and entity references,
@@ -284,11 +286,11 @@ public:
     /*!
         Returns the layout direction of the first pseudo-language in the process-wide
         languages(), or Qt::LayoutDirectionAuto when the list reaches none before the source
-        language en_US. An application applies it at start-up:
+        language en_US. An application applies it after the languages are set, at start-up
+        and in its language switch (here turning back to left to right otherwise):
         \code
-        if (const auto direction = LyLocalizedString::pseudoLanguageDirection();
-            direction != Qt::LayoutDirectionAuto)
-            QGuiApplication::setLayoutDirection(direction);
+        const Qt::LayoutDirection direction = LyLocalizedString::pseudoLanguageDirection();
+        QGuiApplication::setLayoutDirection(direction == Qt::LayoutDirectionAuto ? Qt::LeftToRight : direction);
         \endcode
     */
     static Qt::LayoutDirection pseudoLanguageDirection();

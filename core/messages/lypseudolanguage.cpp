@@ -29,11 +29,19 @@ constexpr char16_t filler[] = u"lorem ipsum dolor sit amet consectetur adipiscin
 constexpr char16_t rightToLeftMark = u'\u200F';
 constexpr char16_t rightToLeftOverride = u'\u202E';
 constexpr char16_t popDirectionalFormatting = u'\u202C';
+// What is put into a mirrored text and reads left to right (a path, a number, a name, a
+// key) is isolated, so that it shows as written: in a right-to-left sentence the slash of
+// "to /tmp." would otherwise take the sentence's direction and show as ".tmp/".
+constexpr char16_t firstStrongIsolate = u'\u2068';
+constexpr char16_t popDirectionalIsolate = u'\u2069';
 
 // Tags whose content is code, names or keys rather than words: a translator leaves it
 // alone, so the pseudo-languages do too (markup tags and their rich-text relatives).
 constexpr const char16_t *verbatimTags[] = {u"filename", u"icode", u"bcode", u"command", u"envar", u"shortcut",
                                             u"email",    u"code",  u"tt",    u"pre",     u"kbd",   u"samp"};
+// Of those, the ones that make a block of their own: a block has its own direction, and an
+// isolate around it would leave stray controls on the lines before and after it.
+constexpr const char16_t *verbatimBlockTags[] = {u"bcode", u"pre"};
 // Tags that make blocks (the markup's structuring tags and their rich-text relatives):
 // the frame stays inside them, so that it does not stand on a line of its own.
 constexpr const char16_t *blockTags[] = {u"title", u"subtitle", u"para", u"list", u"item", u"html", u"body",
@@ -224,8 +232,11 @@ char16_t quoteLookAlike(QStringView text, qsizetype at)
 class Transformer
 {
 public:
-    Transformer(LyPseudoLanguage language, qsizetype size)
+    Transformer(LyPseudoLanguage language, qsizetype size, bool fragment)
         : m_language(language)
+        // A fragment's placeholders stand for texts of the message it goes into, which
+        // are mirrored already, or for attribute values: they are not isolated.
+        , m_isolates(language == LyPseudoLanguage::Mirrored && !fragment)
     {
         m_out.reserve(size + size / 2 + 8);
     }
@@ -243,7 +254,9 @@ public:
                 const QString name = tagName(text, i);
                 const qsizetype verbatimEnd = opening && isOneOf(name, verbatimTags) ? closingTagEnd(text, end, name) : -1;
                 if (verbatimEnd >= 0) {
-                    appendShown(text.mid(i, verbatimEnd - i));
+                    // The tags go into the isolate with their content: the library's
+                    // patterns for them add quotation marks or brackets around it.
+                    appendIsolated(text.mid(i, verbatimEnd - i), !isOneOf(name, verbatimBlockTags));
                     i = verbatimEnd;
                 } else {
                     appendTag(text.mid(i, end - i), opening && text[i + 1].isLetter(), isOneOf(name, blockTags));
@@ -272,7 +285,7 @@ public:
                 i += 2;
             } else if (c == QLatin1Char('%') && (end = placeholderEnd(text, i)) >= 0) {
                 endWord();
-                appendShown(text.mid(i, end - i));
+                appendIsolated(text.mid(i, end - i), true);
                 i = end;
             } else {
                 i = appendCharacter(text, i);
@@ -399,6 +412,20 @@ private:
         m_textEnd = m_out.size();
     }
 
+    // A piece that keeps its own direction, isolated where the text is mirrored.
+    void appendIsolated(QStringView piece, bool isolate)
+    {
+        if (!m_isolates || !isolate) {
+            appendShown(piece);
+            return;
+        }
+        beginShown();
+        m_out += QChar(firstStrongIsolate);
+        m_out += piece;
+        m_out += QChar(popDirectionalIsolate);
+        m_textEnd = m_out.size();
+    }
+
     // A mirrored word is one run of letters shown right to left.
     void beginWord()
     {
@@ -427,6 +454,7 @@ private:
     };
 
     LyPseudoLanguage m_language;
+    bool m_isolates;
     QString m_out;
     // Where the tags are in m_out.
     QList<TagSpan> m_tags;
@@ -449,7 +477,7 @@ QString lyPseudoTranslate(LyPseudoLanguage language, const QString &source, bool
     if (fence == 0)
         return source;
     const QStringView ordinary = fence > 0 ? QStringView(source).left(fence) : QStringView(source);
-    Transformer transformer(language, ordinary.size());
+    Transformer transformer(language, ordinary.size(), fragment);
     transformer.run(ordinary);
     return transformer.framed(fragment, QStringView(source).mid(ordinary.size()));
 }

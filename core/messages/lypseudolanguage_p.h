@@ -24,7 +24,8 @@ enum class LyPseudoLanguage {
     None,
     // en_XA: accented look-alike letters, lengthened, framed by start and end marks.
     Accented,
-    // ar_XB: every word mirrored for right-to-left display with bidirectional controls.
+    // ar_XB: every word mirrored for right-to-left display with bidirectional controls;
+    // placeholders and code-like parts isolated, so that what is put there reads as written.
     Mirrored,
 };
 
@@ -58,7 +59,8 @@ inline LyPseudoLanguage lyPseudoLanguage(const QString &language)
     after the script fence are kept as they are. A \a fragment is a piece of the library's
     own catalog (a tag pattern, a key name, a delimiter) that is inserted into other
     messages: its letters and quotation marks change, but it gets no frame and no
-    lengthening of its own.
+    lengthening of its own, and in Mirrored its placeholders are not isolated (they stand
+    for parts of the message it goes into).
 */
 LYI18N_AUTOTEST_EXPORT QString lyPseudoTranslate(LyPseudoLanguage language, const QString &source, bool fragment);
 

@@ -2,6 +2,7 @@
 
 #include <LyLocalizedString>
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -80,5 +81,14 @@ void LanguageSwitch::setLanguage(const QString &language)
         return;
     // The one call: the i18n() and qsTr() bindings of the window follow by themselves.
     LyLocalizedString::setLanguages({language});
+    followLayoutDirection();
     Q_EMIT languageChanged();
+}
+
+void LanguageSwitch::followLayoutDirection()
+{
+    // The examples have no catalog of a right-to-left language: only the pseudo-language
+    // turns the window, and a switch away from it turns the window back.
+    const Qt::LayoutDirection direction = LyLocalizedString::pseudoLanguageDirection();
+    QGuiApplication::setLayoutDirection(direction == Qt::LayoutDirectionAuto ? Qt::LeftToRight : direction);
 }

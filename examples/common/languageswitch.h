@@ -7,7 +7,7 @@
 #include <QVariantList>
 
 // Switches the language of the whole window while it is shown, and the form of its
-// numbers with it. The i18n() and qsTr() bindings follow by themselves; what else shows
+// numbers and the layout direction with it. The i18n() and qsTr() bindings follow by themselves; what else shows
 // language-dependent values (country names from the locale-data module) reads the
 // language property.
 class LanguageSwitch : public QObject
@@ -29,6 +29,10 @@ public:
     // The first preferred language.
     QString language() const;
     Q_INVOKABLE void setLanguage(const QString &language);
+
+    // Lays the application out right to left where the languages ask for it (the
+    // pseudo-language ar_XB), left to right otherwise: at start and after each switch.
+    static void followLayoutDirection();
 
 Q_SIGNALS:
     void languageChanged();

@@ -1,6 +1,11 @@
 #include "windowreport.h"
 
+#ifdef LYI18N_EXAMPLE_LAYOUTCHECK
+#include <LyLayoutCheck>
+#endif
+
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -47,11 +52,30 @@ void WindowReport::printGeometry(QQuickWindow *window, QTextStream &out)
         // A label's text may be laid out taller or wider than the box its layout gave
         // it; what the user sees is the text.
         if (item->inherits("QQuickText")) {
-            const QRectF text(item->property("leftPadding").toReal(), item->property("topPadding").toReal(),
-                              item->property("contentWidth").toReal(), item->property("contentHeight").toReal());
+            const qreal left = item->property("leftPadding").toReal();
+            qreal width = item->property("contentWidth").toReal();
+            // A rich text that is not wrapped keeps the width of its document's earlier
+            // layout as contentWidth when the text gets shorter (a language switch); its
+            // implicit width follows the text.
+            if (item->property("textFormat").toInt() == Qt::RichText && item->property("wrapMode").toInt() == 0)
+                width = qMin(width, item->implicitWidth() - left - item->property("rightPadding").toReal());
+            const QRectF text(left, item->property("topPadding").toReal(), width, item->property("contentHeight").toReal());
             printBox(out, "@painted", item->objectName(), item->mapRectToScene(text));
         }
     }
+}
+
+void WindowReport::printFindings(QQuickWindow *window, QTextStream &out)
+{
+    out << "@direction\t" << (QGuiApplication::layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr") << '\n';
+#ifdef LYI18N_EXAMPLE_LAYOUTCHECK
+    const QList<LyLayoutFinding> findings = LyLayoutCheck::check(window);
+    out << "@layoutcheck\t" << findings.size() << '\n';
+    for (const LyLayoutFinding &finding : findings)
+        out << "@finding\t" << finding.toString() << '\n';
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 bool WindowReport::waitUntilSettled(QQuickWindow *window, int timeoutMs)

@@ -17,10 +17,17 @@ class QTextStream;
 //                                                    after a prefix when one is given
 //   @geometry <objectName> <x> <y> <width> <height>  the item's box in window pixels
 //   @painted <objectName> <x> <y> <width> <height>   the box its text is painted in
+//   @direction ltr|rtl                               the application's layout direction
+//   @layoutcheck <count>                             the layout check ran and found
+//                                                    <count> faults, each on a line
+//   @finding <text>                                  of its own (LyLayoutFinding::toString())
 namespace WindowReport
 {
 void printTexts(QObject *root, QTextStream &out, const QString &prefix = QString());
 void printGeometry(QQuickWindow *window, QTextStream &out);
+// What the layout check (LyI18n::LayoutCheck) finds in the window, and the layout
+// direction; nothing of the check where the examples are built without it.
+void printFindings(QQuickWindow *window, QTextStream &out);
 
 // Runs the event loop until the window has shown a frame and then shown no new one for
 // a moment, so that bindings, layouts and paints have settled. False after timeoutMs.

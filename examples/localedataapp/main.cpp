@@ -82,6 +82,7 @@ int takeScreenshot(QQuickWindow *window, const QString &file, const QString &cli
     }
     WindowReport::printTexts(window, out);
     WindowReport::printGeometry(window, out);
+    WindowReport::printFindings(window, out);
     return 0;
 }
 }
@@ -125,6 +126,8 @@ int main(int argc, char **argv)
     LyLocalizedContext context;
     context.setTranslationDomain(QString::fromLatin1(domain));
     LanguageSwitch languageSwitch(domain);
+    // Right to left when started in the pseudo-language ar_XB (LANGUAGE=ar_XB).
+    LanguageSwitch::followLayoutDirection();
     if (parser.isSet(languageOption))
         languageSwitch.setLanguage(parser.value(languageOption));
 

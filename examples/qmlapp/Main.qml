@@ -10,6 +10,9 @@ ApplicationWindow {
     visible: true
     // A tr() text: Qt asks the installed LyLocalizedTranslator, which monitors "Main".
     title: qsTr("QML example")
+    // Laid out right to left when the application is (the pseudo-language ar_XB).
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
 
     // The i18n() calls go to the LyLocalizedContext of the root context. When the
     // languages change, every binding that called it is evaluated again, and so is the

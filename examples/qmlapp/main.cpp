@@ -60,6 +60,7 @@ int takeScreenshot(QQuickWindow *window, const QString &file, LanguageSwitch &la
     }
     WindowReport::printTexts(window, out);
     WindowReport::printGeometry(window, out);
+    WindowReport::printFindings(window, out);
     return 0;
 }
 }
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
     // bindings while it tears the window down.
     LyLocalizedContext context;
     LanguageSwitch languageSwitch(domain);
+    // Right to left when started in the pseudo-language ar_XB (LANGUAGE=ar_XB).
+    LanguageSwitch::followLayoutDirection();
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextObject(&context);
     engine.rootContext()->setContextProperty(QStringLiteral("languageSwitch"), &languageSwitch);

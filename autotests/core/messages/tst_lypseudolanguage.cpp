@@ -29,6 +29,8 @@
 #define RLM "\u200F"
 #define RLO "\u202E"
 #define PDF "\u202C"
+#define FSI "\u2068"
+#define PDI "\u2069"
 
 namespace
 {
@@ -107,17 +109,27 @@ void tst_LyPseudoLanguage::conversion_data()
         RLM RLO "The" PDF " " RLO "file" PDF " " RLO "could" PDF " " RLO "not" PDF " " RLO "be" PDF " " RLO "saved" PDF
         " " RLO "because" PDF " " RLO "the" PDF " " RLO "disk" PDF " " RLO "is" PDF " " RLO "full" PDF " " RLO "or" PDF
         " " RLO "write" PDF "-" RLO "protected" PDF "." RLM);
-    // placeholders in several orders; the arguments are inserted as given
+    // placeholders in several orders; the arguments are inserted as given, and isolated
+    // where the text is mirrored, so that they read as written
     ROW("placeholders in order", lyi18n("Copy %1 to %2").subs(QStringLiteral("a.txt")).subs(QStringLiteral("/tmp")),
-        "[Çöƥý a.txt ţö /tmp lorem ip]", RLM RLO "Copy" PDF " a.txt " RLO "to" PDF " /tmp" RLM);
+        "[Çöƥý a.txt ţö /tmp lorem ip]", RLM RLO "Copy" PDF " " FSI "a.txt" PDI " " RLO "to" PDF " " FSI "/tmp" PDI RLM);
     ROW("placeholders reversed", lyi18n("%2 comes before %1").subs(QStringLiteral("A")).subs(QStringLiteral("B")),
-        "[B çöɱéš ƀéƒöŕé A lorem ipsum]", RLM "B " RLO "comes" PDF " " RLO "before" PDF " A" RLM);
+        "[B çöɱéš ƀéƒöŕé A lorem ipsum]", RLM FSI "B" PDI " " RLO "comes" PDF " " RLO "before" PDF " " FSI "A" PDI RLM);
     ROW("placeholder repeated, Qt's forms kept", lyi18n("%1 of %1, %L2 and %n").subs(QStringLiteral("X")),
-        "[X öƒ X, %L2 åñð %n lorem ip]", RLM "X " RLO "of" PDF " X, %L2 " RLO "and" PDF " %n" RLM);
+        "[X öƒ X, %L2 åñð %n lorem ip]",
+        RLM FSI "X" PDI " " RLO "of" PDF " " FSI "X" PDI ", " FSI "%L2" PDI " " RLO "and" PDF " " FSI "%n" PDI RLM);
+    // a path before the full stop: without the isolate its slash took the sentence's
+    // direction and the path showed as ".tmp/"
+    ROW("path at the end of a sentence", lyi18np("%1 file was copied to %2.", "%1 files were copied to %2.").subs(5).subs(QStringLiteral("/tmp")),
+        "[5 ƒîļéš ŵéŕé çöƥîéð ţö /tmp. lorem ipsum d]",
+        RLM FSI "5" PDI " " RLO "files" PDF " " RLO "were" PDF " " RLO "copied" PDF " " RLO "to" PDF " " FSI "/tmp" PDI "." RLM);
+    // a message put into another is mirrored itself: its isolate takes its direction
+    ROW("message as an argument", lyi18n("Open %1").subs(lyi18n("the file")), "[Ōƥéñ [ţĥé ƒîļé lorem i] lore]",
+        RLM RLO "Open" PDF " " FSI RLM RLO "the" PDF " " RLO "file" PDF RLM PDI RLM);
     // the plural form by the source's rule: singular exactly for 1
-    ROW("plural one", lyi18np("%1 file", "%1 files").subs(1), "[1 ƒîļé lore]", RLM "1 " RLO "file" PDF RLM);
-    ROW("plural zero", lyi18np("%1 file", "%1 files").subs(0), "[0 ƒîļéš lorem]", RLM "0 " RLO "files" PDF RLM);
-    ROW("plural many", lyi18np("%1 file", "%1 files").subs(5), "[5 ƒîļéš lorem]", RLM "5 " RLO "files" PDF RLM);
+    ROW("plural one", lyi18np("%1 file", "%1 files").subs(1), "[1 ƒîļé lore]", RLM FSI "1" PDI " " RLO "file" PDF RLM);
+    ROW("plural zero", lyi18np("%1 file", "%1 files").subs(0), "[0 ƒîļéš lorem]", RLM FSI "0" PDI " " RLO "files" PDF RLM);
+    ROW("plural many", lyi18np("%1 file", "%1 files").subs(5), "[5 ƒîļéš lorem]", RLM FSI "5" PDI " " RLO "files" PDF RLM);
     // markup: tags, attributes and entity references are kept; code-like content too;
     // the library's patterns follow the language (quotation marks, "Note")
     ROW("markup with attribute and entities, plain",
@@ -132,13 +144,13 @@ void tst_LyPseudoLanguage::conversion_data()
         "<html>" RLM "<a href=\"https://example.com/?a=1&amp;b=2\">" RLO "Terms" PDF " &amp; " RLO "conditions" PDF
         "</a>" RLM "</html>");
     ROW("markup with a file name argument", lyxi18n("Delete <filename>%1</filename>?").subs(QStringLiteral("/tmp/a b")),
-        "[Ðéļéţé ‹/tmp/a b›? lorem i]", RLM RLO "Delete" PDF " ‹/tmp/a b›?" RLM);
+        "[Ðéļéţé ‹/tmp/a b›? lorem i]", RLM RLO "Delete" PDF " " FSI "‹/tmp/a b›" PDI "?" RLM);
     ROW("markup paragraphs and a labelled note, rich",
         lyxi18n("<para>Saved.</para><para>Press <shortcut>Ctrl+S</shortcut> <note label='Tip'>often</note></para>")
             .withFormat(Lyuit::FormatRich),
         "<html><p>[Šåṽéð.</p>\n\n<p>Ƥŕéšš <b>Çţŕļ+S</b> <i>Tip</i>: öƒţéñ lorem ipsum do]</p></html>",
-        "<html><p>" RLM RLO "Saved" PDF ".</p>\n\n<p>" RLO "Press" PDF " <b>" RLO "Ctrl" PDF "+S</b> <i>Tip</i>: " RLO
-        "often" PDF RLM "</p></html>");
+        "<html><p>" RLM RLO "Saved" PDF ".</p>\n\n<p>" RLO "Press" PDF " " FSI "<b>" RLO "Ctrl" PDF "+S</b>" PDI
+        " <i>Tip</i>: " RLO "often" PDF RLM "</p></html>");
     // accelerator markers keep their character, so that the key still works
     ROW("accelerator", lyi18n("&Save As…"), "[&Såṽé Åš… lorem i]", RLM RLO "&Save" PDF " " RLO "As" PDF "…" RLM);
     ROW("accelerator and a doubled ampersand", lyi18n("Fish && &Chips"), "[Ƒîšĥ && &Cĥîƥš lorem ips]",
@@ -189,7 +201,11 @@ void tst_LyPseudoLanguage::fragments_data()
     ROW("<b>Warning</b>: %1", true, "<b>Ŵåŕñîñĝ</b>: %1", "<b>" RLO "Warning" PDF "</b>: %1");
     ROW("→", true, "→", "←");
     // an apostrophe between letters is not a quotation mark
-    ROW("Don’t ‘%1’", false, "[Ðöñ’ţ ‹%1› lorem i]", RLM RLO "Don" PDF "’" RLO "t" PDF " ‹%1›" RLM);
+    ROW("Don’t ‘%1’", false, "[Ðöñ’ţ ‹%1› lorem i]", RLM RLO "Don" PDF "’" RLO "t" PDF " ‹" FSI "%1" PDI "›" RLM);
+    // code-like content is isolated with its tags, except a block, which has a direction
+    // of its own
+    ROW("Run <icode>make %1</icode>:<bcode>make</bcode>", false, "[Ŕûñ <icode>make %1</icode>:<bcode>make</bcode> lore]",
+        RLM RLO "Run" PDF " " FSI "<icode>make %1</icode>" PDI ":<bcode>make</bcode>" RLM);
     // characters that only look like markup or placeholders are text
     ROW("a < b and c > d", false, "[å < ƀ åñð ç > ð lorem ipsum]",
         RLM RLO "a" PDF " < " RLO "b" PDF " " RLO "and" PDF " " RLO "c" PDF " > " RLO "d" PDF RLM);
@@ -322,11 +338,11 @@ void tst_LyPseudoLanguage::environmentAndScripts_data()
     QTest::newRow("ar_XB") << QStringLiteral("ar_XB")
                            << QStringList{QString::fromUtf8(RLM RLO "Open" PDF " " RLO "file" PDF RLM),
                                           QStringLiteral("rtl"), QStringLiteral("Ann, good day"),
-                                          QString::fromUtf8(RLM RLO "Hello" PDF " Ann" RLM)};
+                                          QString::fromUtf8(RLM RLO "Hello" PDF " " FSI "Ann" PDI RLM)};
     QTest::newRow("after a real language") << QStringLiteral("fr:ar_XB")
                                            << QStringList{QString::fromUtf8(RLM RLO "Open" PDF " " RLO "file" PDF RLM),
                                                           QStringLiteral("rtl"), QStringLiteral("Ann, good day"),
-                                                          QString::fromUtf8(RLM RLO "Hello" PDF " Ann" RLM)};
+                                                          QString::fromUtf8(RLM RLO "Hello" PDF " " FSI "Ann" PDI RLM)};
 }
 
 void tst_LyPseudoLanguage::environmentAndScripts()

@@ -6,7 +6,8 @@
 // it first saves the settled window as FILE-before.png and prints its texts as "@before"
 // lines, then chooses the language in its Language menu (one
 // LyLocalizedString::setLanguages() call) and waits for the window to settle again. The
-// language is the user's, from LANGUAGE or the locale, until the menu changes it.
+// language is the user's, from LANGUAGE or the locale, until the menu changes it; the
+// pseudo-language ar_XB (LANGUAGE=ar_XB) lays the window out right to left.
 
 #include "notewindow.h"
 
@@ -26,6 +27,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#ifdef STANDALONEAPP_LAYOUTCHECK
+#include <LyLayoutCheck>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -61,8 +66,10 @@ private:
 
 // One line per named item, fields separated by tabs: "<name> <text>" (the window: its
 // title; a menu: its title), each line after "prefix" when one is given; then, with the
-// geometry, "@geometry <name> <x> <y> <width> <height>" in window pixels, and
-// "@window <width> <height>".
+// geometry, "@geometry <name> <x> <y> <width> <height>" in window pixels,
+// "@window <width> <height>", "@direction ltr|rtl" (the layout direction) and, where the
+// layout check is built in, "@layoutcheck <count>" and a line "@finding <text>" for each
+// fault it finds.
 void printReport(const QWidget &window, const QString &prefix = QString(), bool geometry = true)
 {
     print(prefix + window.objectName() + QLatin1Char('\t') + window.windowTitle());
@@ -85,8 +92,16 @@ void printReport(const QWidget &window, const QString &prefix = QString(), bool 
                   .arg(box.width())
                   .arg(box.height()));
     }
-    if (geometry)
-        print(QStringLiteral("@window\t%1\t%2").arg(window.width()).arg(window.height()));
+    if (!geometry)
+        return;
+    print(QStringLiteral("@window\t%1\t%2").arg(window.width()).arg(window.height()));
+    print(QStringLiteral("@direction\t") + (window.layoutDirection() == Qt::RightToLeft ? QLatin1String("rtl") : QLatin1String("ltr")));
+#ifdef STANDALONEAPP_LAYOUTCHECK
+    const QList<LyLayoutFinding> findings = LyLayoutCheck::check(&window);
+    print(QStringLiteral("@layoutcheck\t%1").arg(findings.size()));
+    for (const LyLayoutFinding &finding : findings)
+        print(QStringLiteral("@finding\t") + finding.toString());
+#endif
 }
 
 // Runs the event loop until the window is shown and has not painted for a while; false
@@ -179,6 +194,7 @@ int main(int argc, char **argv)
     translator.addContextToMonitor(QStringLiteral("NoteWindow"));
     translator.addContextToMonitor(QStringLiteral("Main"));
     QCoreApplication::installTranslator(&translator);
+    NoteWindow::followLayoutDirection();
 
     NoteWindow window(3);
 

@@ -3,6 +3,7 @@
 #include <LyLocalizedString>
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
@@ -59,7 +60,10 @@ NoteWindow::NoteWindow(int notes, QWidget *parent)
         action->setCheckable(true);
         m_languages->addAction(action);
         // The one call: the window and its QML part follow by themselves.
-        connect(action, &QAction::triggered, this, [code] { LyLocalizedString::setLanguages({code}); });
+        connect(action, &QAction::triggered, this, [code] {
+            LyLocalizedString::setLanguages({code});
+            followLayoutDirection();
+        });
     }
     m_menuBar->addMenu(m_languageMenu);
     m_layout->setMenuBar(m_menuBar);
@@ -115,6 +119,14 @@ QAction *NoteWindow::languageAction(const QString &code) const
             return action;
     }
     return nullptr;
+}
+
+void NoteWindow::followLayoutDirection()
+{
+    // The application has no catalog of a right-to-left language: only the
+    // pseudo-language turns the window, and a switch away from it turns it back.
+    const Qt::LayoutDirection direction = LyLocalizedString::pseudoLanguageDirection();
+    QApplication::setLayoutDirection(direction == Qt::LayoutDirectionAuto ? Qt::LeftToRight : direction);
 }
 
 void NoteWindow::changeEvent(QEvent *event)

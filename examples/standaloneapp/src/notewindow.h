@@ -32,6 +32,10 @@ public:
     // The entry of the Language menu that switches to the language code; null if none.
     QAction *languageAction(const QString &code) const;
 
+    // Lays the application out right to left where the languages ask for it (the
+    // pseudo-language ar_XB), left to right otherwise: at start and after each switch.
+    static void followLayoutDirection();
+
 protected:
     void changeEvent(QEvent *event) override;
 
