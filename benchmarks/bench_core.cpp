@@ -193,15 +193,20 @@ const char largeDomain[] = "lyi18n-bench-large";
 constexpr int benchMessages = 1000;
 constexpr int largeMessages = 100000;
 
+std::vector<QByteArray> makeKeys(int count)
+{
+    std::vector<QByteArray> keys;
+    for (int i = 0; i < count; ++i)
+        keys.push_back("Benchmark message " + QByteArray::number(i));
+    return keys;
+}
+
+// Made once, by whichever thread of a threaded benchmark comes first.
 const std::vector<QByteArray> &messageKeys(int count)
 {
-    static std::vector<QByteArray> small, large;
-    std::vector<QByteArray> &keys = count == benchMessages ? small : large;
-    if (keys.empty()) {
-        for (int i = 0; i < count; ++i)
-            keys.push_back("Benchmark message " + QByteArray::number(i));
-    }
-    return keys;
+    static const std::vector<QByteArray> small = makeKeys(benchMessages);
+    static const std::vector<QByteArray> large = makeKeys(largeMessages);
+    return count == benchMessages ? small : large;
 }
 
 // Every thread starts at another message, as threads of a program showing different
@@ -335,8 +340,11 @@ void BM_PluralMarkupMixThreads(benchmark::State &state)
 BENCHMARK(BM_PluralMarkupMixThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->Threads(14)->UseRealTime();
 
 // The first conversion of a message: each iteration converts a message of a catalog of
-// 100,000 that no iteration converted before (the next repetition goes on from there,
-// so repetitions times iterations must stay below the catalog's size).
+// 100,000 that no iteration converted before. The first 80,000 are taken in turn by
+// this benchmark and the heap measurement (4,000 a repetition each, nine repetitions of
+// scripts/run-benchmarks.sh included); the last 10,000 are the repeated ones.
+constexpr int newMessagesPerRun = 4000;
+constexpr int repeatedMessagesFrom = 90000;
 std::atomic<int> nextNewMessage{0};
 
 void BM_FirstConversion(benchmark::State &state)
@@ -345,25 +353,32 @@ void BM_FirstConversion(benchmark::State &state)
     const std::vector<QByteArray> &keys = messageKeys(largeMessages);
     for (auto _ : state) {
         const int i = nextNewMessage++;
-        if (i >= largeMessages) {
+        if (i >= repeatedMessagesFrom) {
             state.SkipWithError("no message left that was never converted");
             break;
         }
         benchmark::DoNotOptimize(lyi18nd(largeDomain, keys[size_t(i)].constData()).toString());
     }
 }
-BENCHMARK(BM_FirstConversion)->Iterations(10000);
+BENCHMARK(BM_FirstConversion)->Iterations(newMessagesPerRun);
 
-// The same messages again: what the kept answers save.
+// The same message converted again (10,000 of them, each converted once before the
+// timing starts): what the kept answers save, with a working set larger than the caches.
 void BM_RepeatedConversion(benchmark::State &state)
 {
     LyLocalizedString::setLanguages(german);
     const std::vector<QByteArray> &keys = messageKeys(largeMessages);
-    int i = 0;
+    static const bool warm = [&keys] {
+        for (int i = repeatedMessagesFrom; i < largeMessages; ++i)
+            benchmark::DoNotOptimize(lyi18nd(largeDomain, keys[size_t(i)].constData()).toString());
+        return true;
+    }();
+    Q_UNUSED(warm);
+    int i = repeatedMessagesFrom;
     for (auto _ : state) {
         benchmark::DoNotOptimize(lyi18nd(largeDomain, keys[size_t(i)].constData()).toString());
-        if (++i == 10000)
-            i = 0;
+        if (++i == largeMessages)
+            i = repeatedMessagesFrom;
     }
 }
 BENCHMARK(BM_RepeatedConversion)->Iterations(10000);
@@ -374,11 +389,11 @@ void BM_QtFirstConversion(benchmark::State &state)
     if (!usePeerTranslator("lyi18n-bench-large_de.qm"))
         state.SkipWithError("qm file not found");
     const std::vector<QByteArray> &keys = messageKeys(largeMessages);
-    int i = 20000;
+    int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(QCoreApplication::translate("", keys[size_t(i++ % largeMessages)].constData()));
 }
-BENCHMARK(BM_QtFirstConversion)->Iterations(10000);
+BENCHMARK(BM_QtFirstConversion)->Iterations(newMessagesPerRun);
 
 #ifdef LYI18N_BENCH_HAVE_BOOST_LOCALE
 void BM_BoostFirstConversion(benchmark::State &state)
@@ -390,30 +405,30 @@ void BM_BoostFirstConversion(benchmark::State &state)
         return generator("de_DE.UTF-8");
     }();
     const std::vector<QByteArray> &keys = messageKeys(largeMessages);
-    int i = 20000;
+    int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(boost::locale::gettext(keys[size_t(i++ % largeMessages)].constData(), locale));
 }
-BENCHMARK(BM_BoostFirstConversion)->Iterations(10000);
+BENCHMARK(BM_BoostFirstConversion)->Iterations(newMessagesPerRun);
 #endif
 
-// Heap kept per remembered answer: heap in use after converting 20,000 messages of the
-// large catalog for the first time (the strings themselves dropped), divided by 20,000.
+// Heap kept per remembered answer: heap in use after converting 4,000 messages of the
+// large catalog for the first time (the strings themselves dropped), divided by 4,000.
 void BM_HeapPerAnswer(benchmark::State &state)
 {
     LyLocalizedString::setLanguages(german);
     const std::vector<QByteArray> &keys = messageKeys(largeMessages);
     double perAnswer = 0;
     for (auto _ : state) {
-        const int first = nextNewMessage.fetch_add(20000);
-        if (first + 20000 > largeMessages) {
+        const int first = nextNewMessage.fetch_add(newMessagesPerRun);
+        if (first + newMessagesPerRun > repeatedMessagesFrom) {
             state.SkipWithError("no messages left that were never converted");
             break;
         }
         const size_t before = mallinfo2().uordblks;
-        for (int i = first; i < first + 20000; ++i)
+        for (int i = first; i < first + newMessagesPerRun; ++i)
             benchmark::DoNotOptimize(lyi18nd(largeDomain, keys[size_t(i)].constData()).toString());
-        perAnswer = double(mallinfo2().uordblks - before) / 20000;
+        perAnswer = double(mallinfo2().uordblks - before) / newMessagesPerRun;
     }
     state.counters["heap_bytes_per_answer"] = perAnswer;
 }

@@ -17,6 +17,8 @@
 
 #include <QLoggingCategory>
 
+#include <memory>
+
 // Internals that the autotests drive directly. They are exported only from builds with
 // tests (LYI18N_BUILD_AUTOTESTS, set by the build for the library and for the targets
 // that link the internals); any other build keeps them hidden.
@@ -52,6 +54,32 @@ namespace LyI18nPrivate
 // messages area, such as a locale directory registered for a domain.
 void advanceTranslationGeneration();
 }
+
+// A per-thread object on the translation path: every access to a thread-local object of
+// a shared library calls the runtime's look-up (and checks its construction guard),
+// which costs more than most of what the path does with it. So each thread reaches its
+// object through one plain pointer in the initial-exec model (a single load relative to
+// the thread pointer; eight bytes of static TLS, which even a library loaded with
+// dlopen() gets) and makes the object on first use; a second thread-local owns it and
+// destroys it when the thread ends.
+//   LYI18N_PER_THREAD(Type, accessor) defines Type &accessor() in the enclosing scope.
+#if defined(__GLIBC__)
+#define LYI18N_INITIAL_EXEC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define LYI18N_INITIAL_EXEC_TLS
+#endif
+#define LYI18N_PER_THREAD(Type, accessor)                                                                     \
+    LYI18N_INITIAL_EXEC_TLS thread_local Type *accessor##Pointer = nullptr;                                    \
+    thread_local std::unique_ptr<Type> accessor##Owner;                                                        \
+    inline Type &accessor()                                                                                     \
+    {                                                                                                           \
+        Type *object = accessor##Pointer;                                                                       \
+        if (Q_UNLIKELY(!object)) {                                                                              \
+            accessor##Owner = std::make_unique<Type>();                                                         \
+            object = accessor##Pointer = accessor##Owner.get();                                                 \
+        }                                                                                                       \
+        return *object;                                                                                         \
+    }
 
 // Messages, catalogs and the Qt adaptors: "oru.i18n".
 Q_DECLARE_LOGGING_CATEGORY(LYI18N_LOG)

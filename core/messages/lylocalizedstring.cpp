@@ -18,10 +18,46 @@
 
 namespace
 {
+// A program builds its messages from the same literals over and over, at the same
+// call sites: each thread keeps the texts it stored last, by where they were, so that
+// a message built again shares their bytes (a reference count of the thread's own)
+// instead of allocating and copying them once more. The bytes are always compared as
+// well: the same address may hold other text by now.
+class RecentTexts
+{
+public:
+    QByteArray bytesOf(const char *text)
+    {
+        // A null pointer stays null; an empty C string becomes an empty, non-null array.
+        if (!text)
+            return QByteArray();
+        Entry &entry = m_entries[(quintptr(text) >> 3) % size];
+        if (entry.address != text || std::strncmp(entry.bytes.constData(), text, size_t(entry.bytes.size()) + 1) != 0) {
+            entry.address = text;
+            entry.bytes = QByteArray(text);
+        }
+        return entry.bytes;
+    }
+
+private:
+    static constexpr size_t size = 64;
+    struct Entry {
+        const char *address = nullptr;
+        QByteArray bytes;
+    };
+    Entry m_entries[size];
+};
+
+// What building messages keeps per thread: the texts stored last and the domain.
+struct BuildingCache {
+    RecentTexts texts;
+    QByteArray lastDomain;
+};
+LYI18N_PER_THREAD(BuildingCache, buildingCache)
+
 inline QByteArray bytesOf(const char *text)
 {
-    // A null pointer stays null; an empty C string becomes an empty, non-null array.
-    return text ? QByteArray(text) : QByteArray();
+    return text ? buildingCache().texts.bytesOf(text) : QByteArray();
 }
 
 // A program names the same few domains over and over: the last one a thread stored is
@@ -31,7 +67,7 @@ QByteArray domainBytesOf(const char *domain)
 {
     if (!domain)
         return QByteArray();
-    thread_local QByteArray lastDomain;
+    QByteArray &lastDomain = buildingCache().lastDomain;
     if (lastDomain.isNull() || std::strcmp(lastDomain.constData(), domain) != 0)
         lastDomain = QByteArray(domain);
     return lastDomain;

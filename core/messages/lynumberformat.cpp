@@ -125,7 +125,7 @@ struct NumberShapes {
     }
 };
 
-thread_local NumberShapes numberShapes;
+LYI18N_PER_THREAD(NumberShapes, numberShapes)
 
 constexpr qulonglong smallNumbers = 128;
 
@@ -135,7 +135,7 @@ QString format(NumberShapes &cache, qulonglong magnitude, bool negative, qlonglo
 // of a shared library goes through the runtime's lookup.
 QString formatRemembered(qulonglong magnitude, bool negative, qlonglong signedValue, bool isSigned)
 {
-    NumberShapes &cache = numberShapes;
+    NumberShapes &cache = numberShapes();
     cache.revalidate();
     if (magnitude >= smallNumbers)
         return format(cache, magnitude, negative, signedValue, isSigned);

@@ -40,25 +40,8 @@ struct ThreadData {
 
 namespace
 {
-// Reached on every conversion: a plain pointer, initialised to null without a guard, so
-// that reading it costs one access to thread-local storage. Its object is made on the
-// thread's first conversion and owned by threadDataOwner, which destroys it when the
-// thread ends.
-#if defined(__GLIBC__) && !defined(LYI18N_THREAD_SANITIZER)
-__attribute__((tls_model("initial-exec")))
-#endif
-thread_local ThreadData *threadDataPointer = nullptr;
-thread_local std::unique_ptr<ThreadData> threadDataOwner;
-
-ThreadData &threadData()
-{
-    ThreadData *data = threadDataPointer;
-    if (Q_UNLIKELY(!data)) {
-        threadDataOwner = std::make_unique<ThreadData>();
-        data = threadDataPointer = threadDataOwner.get();
-    }
-    return *data;
-}
+// Reached on every conversion.
+LYI18N_PER_THREAD(ThreadData, threadData)
 }
 
 TranslationState::TranslationState()
